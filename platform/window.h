@@ -1,0 +1,65 @@
+// The window system seen by the program logic: the main window's services,
+// timers, the event pump, the message box, the single-instance test and the
+// folder listing. Every method is called on the window thread.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// A periodic timer of the main window. Ticks arrive on the window thread; a
+// tick that falls due while the previous one still runs is dropped.
+class Timer {
+ public:
+  virtual ~Timer() = default;
+  // Sets the period; 0 stops the timer from firing until a new interval is set.
+  virtual void setInterval(int intervalMs) = 0;
+  virtual int interval() const = 0;
+  virtual void setEnabled(bool enabled) = 0;
+  virtual bool enabled() const = 0;
+};
+
+class WindowSystem {
+ public:
+  WindowSystem() = default;
+  WindowSystem(const WindowSystem&) = delete;
+  WindowSystem& operator=(const WindowSystem&) = delete;
+  virtual ~WindowSystem() = default;
+
+  // Returns false when another copy of the program already runs for this user
+  // on this desktop; otherwise claims the per-user lock and returns true.
+  virtual bool claimSingleInstance() = 0;
+
+  // Returns the folder that holds the running executable, without a trailing
+  // separator except at the root ("/").
+  virtual std::string programFolder() = 0;
+
+  // Lists the regular, non-hidden files of folder whose names start with
+  // prefix and end in suffix, both compared without regard to case, sorted by
+  // name without regard to case. Returns bare names.
+  virtual std::vector<std::string> listFiles(const std::string& folder, const std::string& prefix,
+                                             const std::string& suffix) = 0;
+
+  virtual void setCaption(const std::string& caption) = 0;
+
+  // Shows a modal message box with a single OK button; returns once dismissed.
+  virtual void showMessage(const std::string& text, const std::string& title) = 0;
+
+  // Handles the window events that are pending now, then returns.
+  virtual void processEvents() = 0;
+
+  // Creates a stopped timer with interval 0 that calls onTick on each expiry.
+  virtual std::unique_ptr<Timer> createTimer(std::function<void()> onTick) = 0;
+
+  // Calls onChange(true/false) whenever the main window gains or loses activation.
+  virtual void watchActivation(std::function<void(bool active)> onChange) = 0;
+
+  // Ends the program as soon as the current handler returns; no further
+  // handler of the main window runs.
+  virtual void endProgram() = 0;
+};
+
+}  // namespace platform

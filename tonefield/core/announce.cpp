@@ -1,0 +1,17 @@
+#include <cstdio>
+
+#include "tonefield/core/form1.h"
+
+namespace tonefield {
+
+void Form1::announce(const std::string& text) {
+  // voxlet lies next to the executable; its one argument carries the text
+  // whole, so blanks, commas and quotes in a file name reach it unchanged.
+  const std::string program = programFolder + "/voxlet";
+  if (!seams.process.startDetached(program, {"100,2," + text})) {
+    std::fprintf(stderr, "tonefield: cannot start %s; not spoken: %s\n", program.c_str(),
+                 text.c_str());
+  }
+}
+
+}  // namespace tonefield

@@ -1,0 +1,34 @@
+// A square table indexed (column, row), both 0..side; index 0 is never
+// written by the board but kept, as the listening tick reads (0, 0).
+#pragma once
+
+#include <cassert>
+#include <vector>
+
+namespace tonefield {
+
+template <typename T>
+class CellTable {
+ public:
+  explicit CellTable(int side = 25) { resize(side); }
+
+  // Resizes to side x side cells, every entry back to its initial value.
+  void resize(int side) {
+    side_ = side;
+    cells_.assign(static_cast<std::size_t>((side + 1) * (side + 1)), T{});
+  }
+  int side() const { return side_; }
+
+  T& operator()(int col, int row) { return cells_[index(col, row)]; }
+  const T& operator()(int col, int row) const { return cells_[index(col, row)]; }
+
+ private:
+  std::size_t index(int col, int row) const {
+    assert(col >= 0 && col <= side_ && row >= 0 && row <= side_);
+    return static_cast<std::size_t>(col * (side_ + 1) + row);
+  }
+  int side_ = 0;
+  std::vector<T> cells_;
+};
+
+}  // namespace tonefield

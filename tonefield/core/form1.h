@@ -1,0 +1,130 @@
+// The main window: the whole program state and every operation on it. The
+// operations are defined in the subsystem folders (board/, input/, ...); all
+// run on the window thread, one at a time.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/seams.h"
+#include "tonefield/core/cell_table.h"
+
+namespace tonefield {
+
+class Form2;
+
+inline constexpr int kHearingSlots = 4;
+inline constexpr int kVoices = 17;
+inline constexpr int kFirstEffectVoice = 4;
+inline constexpr int kLastEffectVoice = 16;
+inline constexpr int kMinBoardSide = 25;
+inline constexpr double kCellSpacing = 550;
+inline constexpr double kNoBestDistance = 9999;
+inline constexpr int kTimer1IntervalMs = 50;
+
+// A board cell, or (-1, -1) for none.
+struct CellRef {
+  int col = -1;
+  int row = -1;
+  bool found() const { return col != -1 && row != -1; }
+  friend bool operator==(const CellRef&, const CellRef&) = default;
+};
+
+// The folder listing behind the board: a folder, a pattern ("*.wav" with an
+// optional one-character prefix) and the names read by the last refresh.
+struct FileList {
+  std::string path;
+  std::string pattern = "*.wav";
+  std::vector<std::string> items;
+};
+
+class Form1 {
+ public:
+  // soundFolder replaces the program folder as the folder the board lists;
+  // empty means the program folder.
+  explicit Form1(const platform::Seams& seams, std::string soundFolder = {});
+  Form1(const Form1&) = delete;
+  Form1& operator=(const Form1&) = delete;
+  ~Form1();
+
+  // --- Event entry points -------------------------------------------------
+  // Runs the start-up sequence, ending with the first board layout.
+  void load();
+  void keyDown(int keyCode, int shift);
+  void mouseDown(int button, int shift);
+  void mouseMove(double x, double y);
+  void timer1Tick();
+  void holderTick();
+
+  // --- Public operations --------------------------------------------------
+  void MoveMouseCursor(std::int32_t X, std::int32_t Y, platform::WindowHandle hwnd);
+  void hold(double seconds);
+  void setvol(int z, double w);
+  void setpan(int z, double w);
+  void setsound(int z, const std::string& tempm);
+  void saynumber(double temp);
+  void saycoords(double tempa, double tempb);
+  void makesound(const std::string& tempm, double tempv, double tempp);
+  void centermouse();
+  void setboard(const std::string& tempm);
+  void sethears();
+  void toclipboard();
+
+  // Speaks text by starting voxlet; never waits.
+  void announce(const std::string& text);
+  CellRef nearestcell() const;
+  CellRef nearestfile() const;
+  void snaptofile();
+  void selectnearest();
+  void togglenearest();
+
+  // Synthetic button presses; reached by no event.
+  void pressmouse(int button);
+  void releasemouse(int button);
+  void clickmouse(int button);
+  void doubleclickmouse(int button);
+
+  // The shared clipboard monitor object, created on first use.
+  Form2& form2();
+
+  // --- Program state ------------------------------------------------------
+  platform::Seams seams;
+  std::string soundFolder;    // folder given on the command line, or empty
+  std::string programFolder;  // the executable's folder, set at start-up
+
+  platform::AudioSystem* audioRoot = nullptr;
+  std::unique_ptr<platform::AudioDevice> soundDevice;
+  std::array<std::unique_ptr<platform::Sound>, kVoices> voice;
+  std::array<std::string, kVoices> voiceFile;
+  int lastEffectVoice = 0;
+
+  int recenterPending = 0;
+  double anchorX = 0, anchorY = 0;
+  double cursorX = 0, cursorY = 0;
+  int lastCol = 0, lastRow = 0;
+  int extraDamp = 0;
+
+  // Columns and rows of the board: 25, or more when a listing needs it.
+  int boardSide = kMinBoardSide;
+  CellTable<std::string> cellPath{kMinBoardSide};
+  CellTable<std::string> cellName{kMinBoardSide};
+  CellTable<double> cellX{kMinBoardSide};
+  CellTable<double> cellY{kMinBoardSide};
+
+  std::array<int, kHearingSlots> hearCol{-1, -1, -1, -1};
+  std::array<int, kHearingSlots> hearRow{-1, -1, -1, -1};
+  std::string versionText;
+
+  FileList File1;
+  std::vector<std::string> List1;  // phrase queue of recorded-word paths
+  std::vector<std::string> List2;  // the selection, full paths in pick order
+  std::unique_ptr<platform::Timer> Timer1;
+  std::unique_ptr<platform::Timer> holder;
+
+ private:
+  std::unique_ptr<Form2> form2_;
+};
+
+}  // namespace tonefield
