@@ -15,6 +15,7 @@ cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DTONEFIELD_WERROR=ON \
 cmake --build build/sanitize -j"$jobs"
 
 status=0
-(cd build/release && ctest --output-on-failure -j"$jobs") || status=1
+(cd build/release && ctest --output-on-failure -j"$jobs" -LE e2e) || status=1
+(cd build/release && ctest --output-on-failure -L e2e) || status=1
 (cd build/sanitize && ctest --output-on-failure -j"$jobs" -LE e2e) || status=1
 exit $status
