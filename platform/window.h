@@ -51,6 +51,10 @@ class WindowSystem {
   // Handles the window events that are pending now, then returns.
   virtual void processEvents() = 0;
 
+  // Waits until at least one event has arrived (a timer tick counts), then
+  // handles the pending events and returns. Lets a wait loop sleep between events.
+  virtual void waitAndProcessEvents() = 0;
+
   // Creates a stopped timer with interval 0 that calls onTick on each expiry.
   virtual std::unique_ptr<Timer> createTimer(std::function<void()> onTick) = 0;
 

@@ -72,6 +72,15 @@ void FakeWindowSystem::processEvents() {
   }
 }
 
+void FakeWindowSystem::waitAndProcessEvents() {
+  log_.push_back("wait");
+  if (pendingEvents) {
+    processEvents();
+  } else if (onWait) {
+    onWait();
+  }
+}
+
 std::unique_ptr<Timer> FakeWindowSystem::createTimer(std::function<void()> onTick) {
   auto t = std::make_unique<FakeTimer>(log_, "timer" + std::to_string(timers_.size()),
                                        std::move(onTick));

@@ -46,6 +46,7 @@ class FakeWindowSystem final : public WindowSystem {
   void setCaption(const std::string& c) override;
   void showMessage(const std::string& text, const std::string& title) override;
   void processEvents() override;
+  void waitAndProcessEvents() override;
   std::unique_ptr<Timer> createTimer(std::function<void()> onTick) override;
   void watchActivation(std::function<void(bool)> onChange) override;
   void endProgram() override;
@@ -63,6 +64,9 @@ class FakeWindowSystem final : public WindowSystem {
   bool ended = false;
   // Runs inside processEvents, standing for the events that are pending.
   std::function<void()> pendingEvents;
+  // Runs inside waitAndProcessEvents when no event is pending, standing for
+  // the time that passes until the next event (a test fires timers there).
+  std::function<void()> onWait;
 
  private:
   Log& log_;
