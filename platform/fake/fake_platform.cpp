@@ -101,7 +101,9 @@ void FakeWindowSystem::endProgram() {
   log_.push_back("end");
 }
 
-FakeSound::~FakeSound() { log_.push_back("release " + path_); }
+FakeSound::~FakeSound() {
+  log_.push_back("release " + path_);
+}
 
 void FakeSound::play(bool loop) {
   playing_ = true;

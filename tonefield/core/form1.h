@@ -105,6 +105,8 @@ class Form1 {
   double cursorX = 0, cursorY = 0;
   int lastCol = 0, lastRow = 0;
   int extraDamp = 0;
+  // Set by Escape: a layout or a wait that let events run stops there.
+  bool programEnded = false;
 
   // Columns and rows of the board: 25, or more when a listing needs it.
   int boardSide = kMinBoardSide;

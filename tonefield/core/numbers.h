@@ -14,9 +14,13 @@ inline double roundHalfEven(double v) {
 }
 
 // The board distance: sqrt(dx^2 + dy^2) in double precision, fraction dropped.
-inline double boardDistance(double dx, double dy) { return std::floor(std::sqrt(dx * dx + dy * dy)); }
+inline double boardDistance(double dx, double dy) {
+  return std::floor(std::sqrt(dx * dx + dy * dy));
+}
 
 // A count as plain decimal digits.
-inline std::string decimal(long long n) { return std::to_string(n); }
+inline std::string decimal(long long n) {
+  return std::to_string(n);
+}
 
 }  // namespace tonefield

@@ -1,0 +1,44 @@
+// The listening tick: turns the listening position into volume and pan of the
+// held files, starts and stops them, and refills free slots.
+#include "tonefield/core/form1.h"
+#include "tonefield/core/numbers.h"
+
+namespace tonefield {
+
+inline constexpr double kMargin = 300;
+inline constexpr double kSilentVolume = -5000;
+
+void Form1::timer1Tick() {
+  centermouse();
+
+  if (cursorX < -kMargin) cursorX = -kMargin;
+  if (cursorY < -kMargin) cursorY = -kMargin;
+  if (cursorX > cellX(lastCol, lastRow) + kMargin) cursorX = cellX(lastCol, lastRow) + kMargin;
+  if (cursorY > cellY(lastCol, lastRow) + kMargin) cursorY = cellY(lastCol, lastRow) + kMargin;
+
+  for (int i = 0; i < kHearingSlots; ++i) {
+    if (hearCol[i] != -1) {
+      const double dx = cursorX - cellX(hearCol[i], hearRow[i]);
+      const double dy = cursorY - cellY(hearCol[i], hearRow[i]);
+      const double d = boardDistance(dx, dy);
+      double volume = (-5000 * d) / 500 - extraDamp;
+      if (volume > 0) volume = 0;
+      if (volume < kSilentVolume) volume = kSilentVolume;
+      setvol(i, volume);
+      double pan = (-10000 * dx) / 500;
+      if (pan < -10000) pan = -10000;
+      if (pan > 10000) pan = 10000;
+      setpan(i, pan);
+      if (voice[i]) {
+        if (voice[i]->status() == 0 && volume > kSilentVolume) voice[i]->play(true);
+        if (voice[i]->status() != 0 && volume <= kSilentVolume) {
+          voice[i]->stop();
+          hearCol[i] = -1;
+        }
+      }
+    }
+    if (hearCol[i] == -1) sethears();
+  }
+}
+
+}  // namespace tonefield

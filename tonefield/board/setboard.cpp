@@ -1,0 +1,89 @@
+// The board layout: lists the folder for a filter and lays its files out row
+// by row on a square board.
+#include <algorithm>
+#include <cmath>
+
+#include "tonefield/core/form1.h"
+#include "tonefield/core/numbers.h"
+
+namespace tonefield {
+namespace {
+
+constexpr const char* kWavPattern = "*.wav";
+
+// The side of the square for n files: the whole part of the root, plus one.
+int usedSide(std::size_t n) {
+  return static_cast<int>(std::floor(std::sqrt(static_cast<double>(n)))) + 1;
+}
+
+}  // namespace
+
+void Form1::setboard(const std::string& tempm) {
+  Timer1->setEnabled(false);
+
+  for (int s = 0; s < kHearingSlots; ++s) {
+    if (hearCol[s] != -1) {
+      if (voice[s]) voice[s]->stop();
+      hearCol[s] = -1;
+    }
+  }
+
+  const bool showAll = tempm == " ";
+  File1.pattern = showAll ? kWavPattern : tempm + kWavPattern;
+  const std::string prefix = File1.pattern.substr(0, File1.pattern.size() - 5);
+  File1.items = seams.window.listFiles(File1.path, prefix, ".wav");
+
+  // A layout started by one of these events runs to its end here; this one
+  // then goes on with the listing that the other left behind.
+  seams.window.processEvents();
+  if (programEnded) return;
+
+  const std::size_t n = File1.items.size();
+  if (showAll) {
+    announce("Showing all, " + decimal(static_cast<long long>(n)) + " files");
+  } else {
+    announce("Starting with " + tempm + ", " + decimal(static_cast<long long>(n)) + " files");
+  }
+
+  // Up to 624 files the board is 25 x 25; a larger listing gets a larger
+  // board so that every file has a cell.
+  const int side = usedSide(n);
+  const int newBoardSide = std::max(kMinBoardSide, side);
+  if (newBoardSide != boardSide) {
+    boardSide = newBoardSide;
+    cellPath.resize(boardSide);
+    cellName.resize(boardSide);
+    cellX.resize(boardSide);
+    cellY.resize(boardSide);
+  }
+  for (int c = 1; c <= boardSide; ++c) {
+    for (int r = 1; r <= boardSide; ++r) {
+      cellPath(c, r).clear();
+      cellName(c, r).clear();
+      cellX(c, r) = kCellSpacing * (c - 1);
+      cellY(c, r) = kCellSpacing * (r - 1);
+    }
+  }
+
+  lastCol = 0;
+  lastRow = 0;
+  std::size_t k = 0;
+  for (int r = 1; r <= side; ++r) {
+    for (int c = 1; c <= side; ++c) {
+      if (k < n) {
+        cellPath(c, r) = File1.path + "/" + File1.items[k];
+        cellName(c, r) = File1.items[k];
+        lastCol = std::max(lastCol, c);
+        lastRow = std::max(lastRow, r);
+      }
+      ++k;
+    }
+  }
+
+  cursorX = (side - 1) * 275.0;
+  cursorY = (side - 1) * 275.0;
+  sethears();
+  Timer1->setEnabled(true);
+}
+
+}  // namespace tonefield

@@ -1,0 +1,54 @@
+// The key handler: eight independent tests, in this order.
+#include <algorithm>
+#include <string_view>
+
+#include "tonefield/core/form1.h"
+
+namespace tonefield {
+
+inline constexpr int kKeyEnter = 13;
+inline constexpr int kKeyEscape = 27;
+inline constexpr int kKeySpace = 32;
+inline constexpr int kKeyLeft = 37;
+inline constexpr int kKeyUp = 38;
+inline constexpr int kKeyRight = 39;
+inline constexpr int kKeyDown = 40;
+inline constexpr int kShiftAlone = 1;
+inline constexpr int kDampStep = 300;
+inline constexpr int kMaxDamp = 4000;
+
+void Form1::keyDown(int keyCode, int shift) {
+  if (keyCode == kKeyEscape) {
+    announce("Goodbye");
+    programEnded = true;
+    seams.window.endProgram();
+    return;
+  }
+
+  // The key code read as a character: only upper-case letters and main
+  // digits match; keypad codes read as lower-case letters and match nothing.
+  static constexpr char kFilterKeys[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234567890";
+  for (const char ch : std::string_view(kFilterKeys)) {
+    if (keyCode == static_cast<unsigned char>(ch)) setboard(std::string(1, ch));
+  }
+
+  if (keyCode == kKeySpace) setboard(" ");
+
+  if (keyCode == kKeyUp && shift == kShiftAlone) extraDamp = std::max(0, extraDamp - kDampStep);
+  if (keyCode == kKeyDown && shift == kShiftAlone) {
+    extraDamp = std::min(kMaxDamp, extraDamp + kDampStep);
+  }
+
+  if (keyCode >= kKeyLeft && keyCode <= kKeyDown && shift == 0) {
+    if (keyCode == kKeyLeft) cursorX -= kCellSpacing;
+    if (keyCode == kKeyRight) cursorX += kCellSpacing;
+    if (keyCode == kKeyUp) cursorY -= kCellSpacing;
+    if (keyCode == kKeyDown) cursorY += kCellSpacing;
+    snaptofile();
+  }
+
+  if (keyCode == kKeyEnter && shift == 0) selectnearest();
+  if (keyCode == kKeyEnter && shift == kShiftAlone) togglenearest();
+}
+
+}  // namespace tonefield
