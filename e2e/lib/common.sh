@@ -1,0 +1,85 @@
+# Helpers for the end-to-end scripts; they run inside scripts/with-desktop.sh.
+# shellcheck shell=bash
+set -euo pipefail
+
+: "${TF_BUILD:?TF_BUILD names the build folder}"
+: "${TF_SOURCE:?TF_SOURCE names the source folder}"
+E2E_LIB=$TF_SOURCE/e2e/lib
+WORK=$(mktemp -d "${TONEFIELD_DESKTOP:-/tmp}/e2e.XXXXXX")
+TF_PID=
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+note() { echo "-- $*"; }
+
+e2e_cleanup() {
+  [[ -n $TF_PID ]] && kill "$TF_PID" 2>/dev/null || true
+  pkill -f "$WORK/" 2>/dev/null || true
+}
+trap e2e_cleanup EXIT
+
+# Makes a program folder DIR holding copies of tonefield and voxlet. With
+# "recording", voxlet is a stand-in that appends its argument text,
+# NUL-ended, to DIR/spoken.
+make_program_folder() {
+  local dir=$1 voxlet=${2:-real}
+  mkdir -p "$dir"
+  cp "$TF_BUILD/bin/tonefield" "$dir/"
+  if [[ $voxlet == recording ]]; then
+    cat >"$dir/voxlet" <<'SH'
+#!/bin/sh
+printf '%s\0' "$*" >>"$(dirname "$0")/spoken"
+SH
+    chmod +x "$dir/voxlet"
+  else
+    cp "$TF_BUILD/bin/voxlet" "$dir/"
+  fi
+}
+
+# Writes a sine WAV: sine_wav PATH FREQUENCY [SECONDS] [RATE] [AMPLITUDE]
+sine_wav() {
+  sox -n -r "${4:-48000}" -c 1 -b 16 "$1" synth "${3:-2}" sine "$2" vol "${5:-0.5}"
+}
+
+# Starts the tonefield of DIR and waits for its window; sets TF_PID.
+start_tonefield() {
+  local dir=$1
+  (cd "$dir" && exec ./tonefield >"$dir/stdout" 2>"$dir/stderr") &
+  TF_PID=$!
+  for _ in $(seq 100); do
+    xdotool search --pid "$TF_PID" --name 'Tonefield' >/dev/null 2>&1 && break
+    kill -0 "$TF_PID" 2>/dev/null || fail "tonefield ended at start: $(cat "$dir/stderr")"
+    sleep 0.1
+  done
+  TF_WINDOW=$(xdotool search --pid "$TF_PID" --name 'Tonefield' | head -n1)
+  [[ -n $TF_WINDOW ]] || fail "no tonefield window"
+  sleep 0.5
+}
+
+# Waits up to SECONDS for tonefield to end; fails if it does not.
+wait_tonefield_ended() {
+  local seconds=${1:-3}
+  for _ in $(seq $((seconds * 10))); do
+    kill -0 "$TF_PID" 2>/dev/null || { wait "$TF_PID" 2>/dev/null || true; TF_PID=; return 0; }
+    sleep 0.1
+  done
+  fail "tonefield still runs after ${seconds}s"
+}
+
+# Records the null sink for SECONDS into FILE (raw s16le, 48 kHz, stereo).
+record() {
+  timeout "$(($1 + 1))" parecord -d cap.monitor --latency-msec=20 --raw --format=s16le \
+    --rate=48000 --channels=2 "$2" &
+  local rec=$!
+  sleep "$1"
+  kill -INT "$rec" 2>/dev/null || true
+  wait "$rec" 2>/dev/null || true
+}
+
+# Prints the level in dBFS of FREQUENCY in each channel: "left right".
+tone_level() { python3 "$E2E_LIB/tone_level.py" "$1" "$2"; }
+
+# The announcements the recording voxlet received, one a line.
+spoken() { tr '\0' '\n' <"$1/spoken" 2>/dev/null || true; }
