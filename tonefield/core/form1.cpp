@@ -16,7 +16,7 @@ Form1::Form1(const platform::Seams& s, std::string folder)
 Form1::~Form1() = default;
 
 Form2& Form1::form2() {
-  if (!form2_) form2_ = std::make_unique<Form2>(seams.clipboard, seams.monitor);
+  if (!form2_) form2_ = std::make_unique<Form2>(seams.clipboard, seams.monitor, seams.window);
   return *form2_;
 }
 
