@@ -22,7 +22,7 @@ void Form1::hold(double seconds) {
   holder->setInterval(waitMs(seconds));
   holder->setEnabled(true);
   // Sleeps between events instead of spinning; holder's own tick wakes it.
-  while (holder->interval() > 0) seams.window.waitAndProcessEvents();
+  while (holder->interval() > 0 && !programEnded) seams.window.waitAndProcessEvents();
   holder->setEnabled(false);
 }
 
