@@ -114,6 +114,22 @@ if [[ $engine == dispatcher ]]; then
   waited=$(python3 -c "print(round($ended - $started, 2))")
   echo "interrupted voxlet ended $waited s after the newer one started"
   longer 1.0 "$waited" || fail "the interrupted voxlet kept speaking"
+
+  # A daemon without an audio server never ends its speech: voxlet gives up
+  # after its time limit (5 s plus 0.2 s per character) and fails.
+  mute=$XDG_RUNTIME_DIR/mute
+  mkdir -m 700 -p "$mute/speech-dispatcher"
+  PULSE_SERVER=unix:/nonexistent XDG_RUNTIME_DIR=$mute speech-dispatcher -d -t 0 \
+    -S "$mute/speech-dispatcher/speechd.sock" -P "$mute/speech-dispatcher/pid" >/dev/null 2>&1
+  for _ in $(seq 50); do [[ -s $mute/speech-dispatcher/pid ]] && break; sleep 0.1; done
+  started=$(date +%s.%N)
+  status=0
+  XDG_RUNTIME_DIR=$mute "$voxlet" "100,2,Hi" 2>/dev/null || status=$?
+  waited=$(python3 -c "print(round($(date +%s.%N) - $started, 2))")
+  kill "$(cat "$mute/speech-dispatcher/pid")"
+  echo "stuck daemon: status $status after $waited s"
+  ((status != 0)) || fail "voxlet reported success from a stuck daemon"
+  longer "$waited" 5.0 && longer 8.0 "$waited" || fail "time limit not kept: $waited s"
 elif locale -a | grep -qix 'de_DE.utf-\?8'; then
   # A decimal comma locale still reads the fields that Tonefield sends.
   LC_ALL=de_DE.UTF-8 speak_recorded "100,2,Showing all"
