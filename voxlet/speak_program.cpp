@@ -1,0 +1,23 @@
+#include "voxlet/speak_program.h"
+
+#include <variant>
+
+#include "voxlet/arguments.h"
+
+namespace voxlet {
+
+Result speakArgumentText(const std::string& argumentText, platform::SpeechService& speech) {
+  const auto parsed = parseArguments(argumentText);
+  if (const auto* error = std::get_if<ArgumentError>(&parsed)) {
+    return {Outcome::badArguments, describe(*error)};
+  }
+  const auto& arguments = std::get<Arguments>(parsed);
+  const auto voice = speech.createVoice();
+  if (!voice) return {Outcome::noEngine, "no speech engine available"};
+  if (!voice->setRate(arguments.rate)) return {Outcome::settingRefused, "rate refused"};
+  if (!voice->setVolume(arguments.volume)) return {Outcome::settingRefused, "volume refused"};
+  if (!voice->speak(arguments.text)) return {Outcome::speakFailed, "speaking failed"};
+  return {};
+}
+
+}  // namespace voxlet
