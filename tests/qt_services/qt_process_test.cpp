@@ -1,5 +1,3 @@
-#include <unistd.h>
-
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -12,14 +10,17 @@ namespace {
 // Counts this process's children that have ended but were not collected.
 int zombieChildren() {
   int zombies = 0;
-  const QString self = QString::number(getpid());
-  for (const QString& pid : QDir("/proc").entryList(QDir::Dirs)) {
-    QFile stat("/proc/" + pid + "/stat");
-    if (!stat.open(QIODevice::ReadOnly)) continue;
-    const QByteArray line = stat.readAll();
-    // Fields after the command's closing parenthesis: state, then parent.
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() > 1 && fields[1] == self.toLatin1() && fields[0] == "Z") ++zombies;
+  for (const QString& task : QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QFile children("/proc/self/task/" + task + "/children");
+    if (!children.open(QIODevice::ReadOnly)) continue;
+    for (const QByteArray& pid : children.readAll().split(' ')) {
+      if (pid.trimmed().isEmpty()) continue;
+      QFile stat("/proc/" + pid.trimmed() + "/stat");
+      if (!stat.open(QIODevice::ReadOnly)) continue;
+      const QByteArray line = stat.readAll();
+      // The state follows the command's closing parenthesis.
+      if (line.mid(line.lastIndexOf(')') + 2, 1) == "Z") ++zombies;
+    }
   }
   return zombies;
 }
@@ -53,13 +54,13 @@ class QtProcessTest : public QObject {
       expected += QByteArray(args[i].data(), qsizetype(args[i].size())) + '\0';
     QCOMPARE(file.readAll(), expected);
     QVERIFY(!QFile::exists(dir.filePath("x")));
-    QTRY_COMPARE_WITH_TIMEOUT(zombieChildren(), 0, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(zombieChildren(), 0, 5000);
   }
 
   void collectsEveryChild() {
     auto starter = platform::makeQtProcessStarter();
     for (int i = 0; i < 50; ++i) QVERIFY(starter->startDetached("/bin/true", {}));
-    QTRY_COMPARE_WITH_TIMEOUT(zombieChildren(), 0, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(zombieChildren(), 0, 5000);
   }
 
   void failsForAProgramThatCannotStart() {
