@@ -18,7 +18,7 @@ fail() { echo "clipboard_export: $*" >&2; exit 1; }
 start_owner() {
   rm -f "$dir/in" "$dir/out"
   mkfifo "$dir/in"
-  "$owner" "$@" <"$dir/in" >"$dir/out" &
+  "$owner" "$@" <"$dir/in" >"$dir/out" 2>"$dir/err" &
   owner_pid=$!
   exec 4>"$dir/in"
   for _ in $(seq 100); do grep -q ready "$dir/out" 2>/dev/null && return; sleep 0.1; done
@@ -26,7 +26,7 @@ start_owner() {
 }
 stop_owner() {
   exec 4>&-
-  wait "$owner_pid" || fail "the owner failed"
+  wait "$owner_pid" || fail "the owner failed: $(cat "$dir/err")"
   owner_pid=
 }
 paste() { xclip -selection clipboard -o -t "$1"; }

@@ -12,6 +12,12 @@
 #include "platform/dropfiles.h"
 #include "platform/qt/qt_clipboard.h"
 
+// Ignores the D-Bus library's one allocation that Qt leaves at exit, so the
+// sanitizer build checks only this program's own memory.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so";
+}
+
 int main(int argc, char** argv) {
   // Takes the names before Qt can read any of them as its own options.
   const std::vector<std::string> names(argv + 1, argv + argc);

@@ -24,7 +24,8 @@ int openPidfd(pid_t pid) {
 }
 
 // Waits on the pidfds of the started children and collects each one as it
-// ends. A pipe wakes it for new children and for the stop.
+// ends. A pipe wakes it for new children and for the stop. Children still
+// running when it goes are left to be collected when this program ends.
 class Reaper {
  public:
   Reaper() {
@@ -46,12 +47,12 @@ class Reaper {
   Reaper(const Reaper&) = delete;
   Reaper& operator=(const Reaper&) = delete;
 
-  // Takes over the child; falls back to a blocking wait when no pidfd is had.
+  // Takes over the child; without a pidfd, a thread of its own waits for it.
   void adopt(pid_t pid) {
     const int fd = openPidfd(pid);
     if (fd < 0 || !thread_.joinable()) {
       if (fd >= 0) close(fd);
-      waitBlocking(pid);
+      std::thread([pid] { waitBlocking(pid); }).detach();
       return;
     }
     {
