@@ -33,9 +33,9 @@ paste() { xclip -selection clipboard -o -t "$1"; }
 
 # Names and the URI text each must become.
 names=("a b.wav" "c,d.wav" "#1.wav" "100%.wav" "Müller.wav" "it's \"q\".wav"
-       $'\xff\xfe.wav' $'line\nbreak.wav' "x~y_z-1.wav")
+       $'\xff\xfe.wav' $'line\nbreak.wav' "x~y_z-1.wav" "[x]@?.wav")
 encoded=("a%20b.wav" "c%2Cd.wav" "%231.wav" "100%25.wav" "M%C3%BCller.wav"
-         "it%27s%20%22q%22.wav" "%FF%FE.wav" "line%0Abreak.wav" "x~y_z-1.wav")
+         "it%27s%20%22q%22.wav" "%FF%FE.wav" "line%0Abreak.wav" "x~y_z-1.wav" "%5Bx%5D%40%3F.wav")
 paths=() uris=()
 for i in "${!names[@]}"; do
   paths+=("$dir/${names[i]}")

@@ -43,6 +43,8 @@ std::optional<std::string> pathOfFileUri(QByteArray uri) {
   return path.toStdString();
 }
 
+// Builds the file manager's forms of the list. Qt holds a URI list as URLs
+// and writes it back CRLF-ended; the escapes above survive that round trip.
 QMimeData* fileListMimeData(const std::vector<std::string>& names) {
   QByteArray uriList;
   QByteArray gnome = "copy";

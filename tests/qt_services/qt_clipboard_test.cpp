@@ -48,6 +48,10 @@ class QtClipboardTest : public QObject {
                                << QByteArray("file:///w/%FF%FE.wav");
     QTest::newRow("shell") << QByteArray("/w/$(x);a&b=c.wav")
                            << QByteArray("file:///w/%24%28x%29%3Ba%26b%3Dc.wav");
+    QTest::newRow("delimiters") << QByteArray("/w/[x]@?:+!*.wav")
+                                << QByteArray("file:///w/%5Bx%5D%40%3F%3A%2B%21%2A.wav");
+    QTest::newRow("controls") << QByteArray("/w/\x01\x7f\\.wav")
+                              << QByteArray("file:///w/%01%7F%5C.wav");
     QTest::newRow("newline") << QByteArray("/w/a\nb.wav") << QByteArray("file:///w/a%0Ab.wav");
     QTest::newRow("unreserved") << QByteArray("/w/A-z_0.9~.wav")
                                 << QByteArray("file:///w/A-z_0.9~.wav");
