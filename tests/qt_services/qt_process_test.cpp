@@ -1,0 +1,80 @@
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "platform/qt/qt_process.h"
+
+namespace {
+
+// Counts this process's children that have ended but were not collected.
+int zombieChildren() {
+  int zombies = 0;
+  for (const QString& task : QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QFile children("/proc/self/task/" + task + "/children");
+    if (!children.open(QIODevice::ReadOnly)) continue;
+    for (const QByteArray& pid : children.readAll().split(' ')) {
+      if (pid.trimmed().isEmpty()) continue;
+      QFile stat("/proc/" + pid.trimmed() + "/stat");
+      if (!stat.open(QIODevice::ReadOnly)) continue;
+      const QByteArray line = stat.readAll();
+      // The state follows the command's closing parenthesis.
+      if (line.mid(line.lastIndexOf(')') + 2, 1) == "Z") ++zombies;
+    }
+  }
+  return zombies;
+}
+
+}  // namespace
+
+class QtProcessTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void passesArgumentsByteForByte() {
+    QTemporaryDir dir;
+    const QString out = dir.filePath("args");
+    const std::vector<std::string> args = {
+        out.toStdString(), "$(touch x).wav", "a;b.wav",      "-h.wav", "--x.wav",
+        "it's \"q\"",      "line\nbreak",    "\xff\xfe bad", "",       "  blanks  "};
+    auto starter = platform::makeQtProcessStarter();
+    QVERIFY(starter->startDetached("/bin/sh", [&] {
+      std::vector<std::string> all{"-c",
+                                   "f=$1; shift; printf '%s\\0' \"$@\" > \"$f.tmp\"; "
+                                   "mv \"$f.tmp\" \"$f\"",
+                                   "sh"};
+      all.insert(all.end(), args.begin(), args.end());
+      return all;
+    }()));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(out), 10000);
+    QFile file(out);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QByteArray expected;
+    for (std::size_t i = 1; i < args.size(); ++i)
+      expected += QByteArray(args[i].data(), qsizetype(args[i].size())) + '\0';
+    QCOMPARE(file.readAll(), expected);
+    QVERIFY(!QFile::exists(dir.filePath("x")));
+    QTRY_COMPARE_WITH_TIMEOUT(zombieChildren(), 0, 5000);
+  }
+
+  void collectsEveryChild() {
+    auto starter = platform::makeQtProcessStarter();
+    for (int i = 0; i < 50; ++i) QVERIFY(starter->startDetached("/bin/true", {}));
+    QTRY_COMPARE_WITH_TIMEOUT(zombieChildren(), 0, 5000);
+  }
+
+  void failsForAProgramThatCannotStart() {
+    QTemporaryDir dir;
+    QFile plain(dir.filePath("not-executable"));
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.write("#!/bin/sh\n");
+    plain.close();
+    auto starter = platform::makeQtProcessStarter();
+    QVERIFY(!starter->startDetached(dir.filePath("missing").toStdString(), {}));
+    QVERIFY(!starter->startDetached(plain.fileName().toStdString(), {}));
+    QVERIFY(!starter->startDetached("true", {}));  // no search of PATH
+  }
+};
+
+QTEST_GUILESS_MAIN(QtProcessTest)
+#include "qt_process_test.moc"
