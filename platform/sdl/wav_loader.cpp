@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kMaxChannels = 1024;
 constexpr int kMaxRate = 1'000'000;
-constexpr std::size_t kChunkFrames = 4096;
+constexpr std::size_t kChunkFrames = 16384;
 constexpr std::size_t kMaxSeconds = 3600;
 
 LoadResult failure(std::string why) {
