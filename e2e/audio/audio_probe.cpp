@@ -56,6 +56,11 @@ int usage() {
 
 }  // namespace
 
+// Ignores what the sound server's client libraries keep until exit (sanitizer builds only).
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\nleak:libpulse.so\n";
+}
+
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) return usage();

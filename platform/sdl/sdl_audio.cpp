@@ -24,7 +24,8 @@ struct AudioSubsystem {
   const bool ok;
 };
 
-void mix(void* user, Uint8* stream, int len) {
+// Fills SDL's buffer from the mixer, on the audio thread.
+void renderCallback(void* user, Uint8* stream, int len) {
   auto* mixer = static_cast<sdl::Mixer*>(user);
   mixer->render(reinterpret_cast<float*>(stream),
                 static_cast<std::size_t>(len) / (2 * sizeof(float)));
@@ -43,7 +44,11 @@ class SdlAudioDevice final : public AudioDevice {
     SDL_CloseAudioDevice(id_);
     bank_->setRunning(false);
   }
-  std::unique_ptr<Sound> load(const std::string& path) override { return bank_->load(path); }
+  std::unique_ptr<Sound> load(const std::string& path) override {
+    // A lost device no longer calls back, so dropped sounds must not wait for it.
+    if (SDL_GetAudioDeviceStatus(id_) == SDL_AUDIO_STOPPED) bank_->setRunning(false);
+    return bank_->load(path);
+  }
   void bindToWindow(WindowSystem& window, int /*level*/) override {
     bank_->followActivation(window);
   }
@@ -71,7 +76,7 @@ class SdlAudioSystem final : public AudioSystem {
     want.format = AUDIO_F32SYS;
     want.channels = 2;
     want.samples = kBufferFrames;
-    want.callback = mix;
+    want.callback = renderCallback;
     want.userdata = &bank->mixer();
     SDL_AudioSpec have{};
     const SDL_AudioDeviceID id =

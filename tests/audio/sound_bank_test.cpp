@@ -6,9 +6,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 #include "platform/fake/fake_platform.h"
 #include "tests/audio/wav_fixtures.h"
@@ -70,6 +73,31 @@ TEST_F(SoundBankTest, DroppedSoundsFreeTheirSlotsOnceABufferHasPassed) {
   }
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_FALSE(silent(render(*bank, 512)));
+  bank->setRunning(false);
+}
+
+TEST_F(SoundBankTest, SoundsChangeHandsSafelyWhileAnotherThreadRenders) {
+  const std::string a = dir.path("short-a.wav"), b = dir.path("short-b.wav");
+  audio_test::writeSine(a, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 48000, 300);
+  audio_test::writeSine(b, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 22050, 500);
+  bank->setRunning(true);
+  std::atomic<bool> done{false};
+  std::thread audio([&] {
+    std::vector<float> out(2 * 64);
+    while (!done.load()) bank->mixer().render(out.data(), 64);
+  });
+  std::array<std::unique_ptr<platform::Sound>, 17> voices;
+  for (int i = 0; i < 2000; ++i) {
+    auto& v = voices[static_cast<std::size_t>(i % 17)];
+    v = bank->load(i % 3 ? a : b);
+    v->setVolume(-(i % 5000));
+    v->play(i % 2 == 0);
+    if (i % 7 == 0) v->stop();
+    (void)v->status();
+  }
+  for (auto& v : voices) v.reset();
+  done = true;
+  audio.join();
   bank->setRunning(false);
 }
 
