@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Plays a looping sine through the real device at several volumes and pans,
+# records the null sink and checks the levels heard on each channel.
+set -euo pipefail
+probe=$TF_BUILD/e2e/audio/audio_probe
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# 44.1 kHz on purpose: the device runs at 48 kHz, so the load resamples.
+sox -n -r 44100 -c 2 -b 16 "$work/sine.wav" synth 1 sine 440 vol 0.5
+
+# Records while the probe plays: NAME VOLUME PAN [probe options...]
+record() {
+  local name=$1 volume=$2 pan=$3
+  shift 3
+  parecord -d cap.monitor --latency-msec=20 --rate=48000 --channels=2 --format=s16le \
+    --raw "$work/$name.raw" &
+  local rec=$!
+  sleep 0.3
+  "$probe" play "$work/sine.wav" "$volume" "$pan" 1.5 "$@"
+  sleep 0.3
+  kill "$rec"
+  wait "$rec" || true
+}
+
+record full 0 0
+record quiet -2000 0
+record panned 0 3000
+record leftonly 0 -10000
+record inactive 0 0 --inactive-after 0.6
+python3 "$TF_SOURCE/e2e/audio/check_levels.py" "$work"

@@ -1,0 +1,96 @@
+// Drives the real audio device for the end-to-end audio checks.
+//   audio_probe open
+//     exit 0 when the default device opens, 3 when there is none
+//   audio_probe play FILE VOLUME PAN SECONDS [--inactive-after SECONDS]
+//     plays FILE looping at VOLUME and PAN; optionally deactivates the window
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/sdl/sdl_audio.h"
+#include "platform/window.h"
+
+namespace {
+
+// Stands in for the main window: only its activation matters here.
+class StandInWindow final : public platform::WindowSystem {
+ public:
+  bool claimSingleInstance() override { return true; }
+  std::string programFolder() override { return "."; }
+  std::vector<std::string> listFiles(const std::string&, const std::string&,
+                                     const std::string&) override {
+    return {};
+  }
+  void setCaption(const std::string&) override {}
+  void showMessage(const std::string&, const std::string&) override {}
+  void processEvents() override {}
+  void waitAndProcessEvents() override {}
+  std::unique_ptr<platform::Timer> createTimer(std::function<void()>) override { return nullptr; }
+  void watchActivation(std::function<void(bool)> onChange) override {
+    watchers_.push_back(std::move(onChange));
+  }
+  void endProgram() override {}
+
+  void activate(bool active) {
+    for (auto& w : watchers_) w(active);
+  }
+
+ private:
+  std::vector<std::function<void(bool)>> watchers_;
+};
+
+void sleepSeconds(double s) {
+  std::this_thread::sleep_for(std::chrono::duration<double>(s));
+}
+
+int usage() {
+  std::fprintf(stderr,
+               "usage: audio_probe open\n"
+               "       audio_probe play FILE VOLUME PAN SECONDS [--inactive-after SECONDS]\n");
+  return 2;
+}
+
+}  // namespace
+
+// Ignores what the sound server's client libraries keep until exit (sanitizer builds only).
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\nleak:libpulse.so\n";
+}
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) return usage();
+  auto system = platform::makeSdlAudioSystem();
+  const auto start = std::chrono::steady_clock::now();
+  auto device = system->openDefaultDevice();
+  const double openMs =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  if (args[0] == "open") {
+    std::printf("%s in %.0f ms\n", device ? "opened" : "no device", openMs);
+    return device ? 0 : 3;
+  }
+  if (args[0] != "play" || (args.size() != 5 && args.size() != 7)) return usage();
+  if (!device) return 3;
+  StandInWindow window;
+  device->bindToWindow(window, 2);
+  auto sound = device->load(args[1]);
+  sound->setVolume(std::atoi(args[2].c_str()));
+  sound->setPan(std::atoi(args[3].c_str()));
+  sound->play(true);
+  const double seconds = std::atof(args[4].c_str());
+  if (args.size() == 7) {
+    const double inactiveAfter = std::atof(args[6].c_str());
+    sleepSeconds(inactiveAfter);
+    window.activate(false);
+    sleepSeconds(seconds - inactiveAfter);
+  } else {
+    sleepSeconds(seconds);
+  }
+  const bool playing = sound->status() != 0;
+  sound->stop();
+  return playing ? 0 : 1;
+}

@@ -1,0 +1,72 @@
+// The voice mixer: a fixed table of voice slots mixed into a float stereo
+// buffer. Slots are driven from the window thread and rendered on the audio
+// thread; the two meet only through atomics, so render never waits, never
+// allocates and never touches a file.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/sdl/gain.h"
+#include "platform/sdl/pcm.h"
+
+namespace platform::sdl {
+
+class Mixer {
+ public:
+  static constexpr int kSlots = 64;
+
+  Mixer();
+  Mixer(const Mixer&) = delete;
+  Mixer& operator=(const Mixer&) = delete;
+
+  // Window thread. Puts sound data into an idle slot; pcm must outlive its use
+  // by render (see callbacksDone).
+  void assign(int slot, const Pcm* pcm);
+  // Window thread. Stops the slot and detaches its data.
+  void release(int slot);
+  // Window thread. Starts the slot from its first frame.
+  void play(int slot, bool loop);
+  // Window thread. Silences the slot from the next buffer on.
+  void stop(int slot);
+  // Any thread. True from play until stop or the end of a once-play.
+  bool playing(int slot) const;
+  // Window thread. Sets the slot's channel gains; a change is ramped over one buffer.
+  void setGain(int slot, StereoGain gain);
+  // Window thread. Mutes or restores the whole output; voices keep running.
+  void setAudible(bool audible);
+
+  // Audio thread. Writes frames of interleaved stereo float samples.
+  void render(float* out, std::size_t frames) noexcept;
+  // Number of render calls completed; data detached before reading n may be
+  // freed once this exceeds n.
+  std::uint64_t callbacksDone() const { return callbacksDone_.load(std::memory_order_seq_cst); }
+
+ private:
+  // Control word: serial << 32 | flags. The window thread bumps the serial on
+  // every command; the audio thread only clears kPlaying under an unchanged serial.
+  static constexpr std::uint64_t kPlaying = 1;
+  static constexpr std::uint64_t kLoop = 2;
+
+  struct alignas(64) Slot {
+    std::atomic<const Pcm*> pcm{nullptr};
+    std::atomic<std::uint64_t> control{0};
+    std::atomic<std::uint64_t> gain{0};  // left and right float bits; full until set
+    // Owned by the audio thread.
+    std::uint32_t seenSerial = 0;
+    std::size_t position = 0;
+    StereoGain current;
+  };
+
+  void command(Slot& s, std::uint64_t flags);
+  void mixSlot(Slot& s, float* out, std::size_t frames) noexcept;
+
+  std::array<Slot, kSlots> slots_;
+  std::atomic<bool> audible_{true};
+  float master_ = 1;  // audio thread
+  std::atomic<std::uint64_t> callbacksDone_{0};
+};
+
+}  // namespace platform::sdl

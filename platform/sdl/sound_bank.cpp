@@ -1,0 +1,125 @@
+#include "platform/sdl/sound_bank.h"
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "platform/sdl/gain.h"
+#include "platform/sdl/wav_loader.h"
+#include "platform/window.h"
+
+namespace platform::sdl {
+
+namespace {
+
+// A sound held in one mixer slot.
+class SlotSound final : public Sound {
+ public:
+  SlotSound(std::shared_ptr<SoundBank> bank, int slot, std::unique_ptr<Pcm> pcm)
+      : bank_(std::move(bank)), slot_(slot), pcm_(std::move(pcm)) {
+    bank_->mixer().setGain(slot_, channelGains(volume_, pan_));
+    bank_->mixer().assign(slot_, pcm_.get());
+  }
+  ~SlotSound() override { bank_->retire(slot_, std::move(pcm_)); }
+  void play(bool loop) override { bank_->mixer().play(slot_, loop); }
+  void stop() override { bank_->mixer().stop(slot_); }
+  int status() const override { return bank_->mixer().playing(slot_) ? 1 : 0; }
+  void setVolume(int attenuationCentibels) override {
+    volume_ = attenuationCentibels;
+    bank_->mixer().setGain(slot_, channelGains(volume_, pan_));
+  }
+  void setPan(int pan) override {
+    pan_ = pan;
+    bank_->mixer().setGain(slot_, channelGains(volume_, pan_));
+  }
+
+ private:
+  std::shared_ptr<SoundBank> bank_;
+  int slot_;
+  std::unique_ptr<Pcm> pcm_;
+  int volume_ = 0;
+  int pan_ = 0;
+};
+
+// The sound of a file that could not be loaded: silent, but it plays and stops like any other.
+class SilentSound final : public Sound {
+ public:
+  // A once-play of nothing ends at once; a loop of nothing plays until stopped.
+  void play(bool loop) override { playing_ = loop; }
+  void stop() override { playing_ = false; }
+  int status() const override { return playing_ ? 1 : 0; }
+  void setVolume(int) override {}
+  void setPan(int) override {}
+
+ private:
+  bool playing_ = false;
+};
+
+void reportLoadFailure(const std::string& path, const std::string& why) {
+  std::fprintf(stderr, "tonefield: cannot load %s: %s\n", path.c_str(), why.c_str());
+}
+
+}  // namespace
+
+SoundBank::SoundBank(int deviceRate) : deviceRate_(deviceRate) {
+  for (int s = Mixer::kSlots - 1; s >= 0; --s) freeSlots_.push_back(s);
+  retired_.reserve(Mixer::kSlots);
+}
+
+std::unique_ptr<Sound> SoundBank::load(const std::string& path) {
+  collect();
+  LoadResult loaded = loadWav(path, deviceRate_);
+  if (!loaded.ok()) {
+    reportLoadFailure(path, loaded.error);
+    return std::make_unique<SilentSound>();
+  }
+  int slot = takeSlot();
+  // Waits a few buffers for the audio thread to let go of dropped slots.
+  for (int tries = 0; slot < 0 && running_ && tries < 200; ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    collect();
+    slot = takeSlot();
+  }
+  if (slot < 0) {
+    reportLoadFailure(path, "too many sounds loaded at once");
+    return std::make_unique<SilentSound>();
+  }
+  return std::make_unique<SlotSound>(shared_from_this(), slot,
+                                     std::make_unique<Pcm>(std::move(loaded.pcm)));
+}
+
+void SoundBank::followActivation(WindowSystem& window) {
+  std::weak_ptr<SoundBank> weak = weak_from_this();
+  window.watchActivation([weak](bool active) {
+    if (auto bank = weak.lock()) bank->mixer_.setAudible(active);
+  });
+}
+
+void SoundBank::setRunning(bool running) {
+  running_ = running;
+  collect();
+}
+
+void SoundBank::retire(int slot, std::unique_ptr<Pcm> pcm) {
+  mixer_.release(slot);
+  retired_.push_back(Retired{slot, std::move(pcm), mixer_.callbacksDone()});
+  collect();
+}
+
+void SoundBank::collect() {
+  const std::uint64_t done = mixer_.callbacksDone();
+  std::erase_if(retired_, [&](Retired& r) {
+    if (running_ && done <= r.callbacksBefore) return false;
+    freeSlots_.push_back(r.slot);
+    return true;
+  });
+}
+
+int SoundBank::takeSlot() {
+  if (freeSlots_.empty()) return -1;
+  const int slot = freeSlots_.back();
+  freeSlots_.pop_back();
+  return slot;
+}
+
+}  // namespace platform::sdl

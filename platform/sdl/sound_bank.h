@@ -1,0 +1,58 @@
+// The device side of the audio seam without the device: loads files into
+// mixer slots, hands out sounds, and frees a dropped sound's data only once
+// the audio thread can no longer be reading it. Window thread only, except
+// the mixer's render.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/audio.h"
+#include "platform/sdl/mixer.h"
+
+namespace platform::sdl {
+
+class SoundBank : public std::enable_shared_from_this<SoundBank> {
+ public:
+  explicit SoundBank(int deviceRate);
+  SoundBank(const SoundBank&) = delete;
+  SoundBank& operator=(const SoundBank&) = delete;
+
+  // Decodes path into a new idle sound; a file that cannot be loaded gives a
+  // silent sound and one line on stderr.
+  std::unique_ptr<Sound> load(const std::string& path);
+  // Mutes the output while the window is inactive.
+  void followActivation(WindowSystem& window);
+  // Tells whether render runs on another thread; while it does not, dropped data is freed at once.
+  void setRunning(bool running);
+
+  // Sets the rate sounds are decoded at; called before the first load.
+  void setDeviceRate(int rate) { deviceRate_ = rate; }
+  int deviceRate() const { return deviceRate_; }
+  Mixer& mixer() { return mixer_; }
+
+  // Used by the sounds: a dropped slot and its data go to the retire list.
+  void retire(int slot, std::unique_ptr<Pcm> pcm);
+
+ private:
+  struct Retired {
+    int slot;
+    std::unique_ptr<Pcm> pcm;
+    std::uint64_t callbacksBefore;  // freed once the mixer has finished more callbacks than this
+  };
+
+  // Frees what the audio thread can no longer see.
+  void collect();
+  // Returns a free slot, or -1 when every slot is taken.
+  int takeSlot();
+
+  int deviceRate_;
+  Mixer mixer_;
+  std::vector<int> freeSlots_;
+  std::vector<Retired> retired_;
+  bool running_ = false;
+};
+
+}  // namespace platform::sdl

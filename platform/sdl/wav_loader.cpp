@@ -1,0 +1,238 @@
+#include "platform/sdl/wav_loader.h"
+
+#include <fcntl.h>
+#include <sndfile.h>
+#include <soxr.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace platform::sdl {
+
+namespace {
+
+constexpr int kMaxChannels = 1024;
+constexpr int kMaxRate = 1'000'000;
+constexpr std::size_t kChunkFrames = 16384;
+constexpr std::size_t kMaxSeconds = 3600;
+
+LoadResult failure(std::string why) {
+  LoadResult r;
+  r.error = std::move(why);
+  return r;
+}
+
+std::string lowerFirst(std::string s) {
+  if (!s.empty() && s[0] >= 'A' && s[0] <= 'Z') s[0] = static_cast<char>(s[0] - 'A' + 'a');
+  while (!s.empty() && (s.back() == '.' || s.back() == '\n')) s.pop_back();
+  return s;
+}
+
+// Closes a file descriptor on scope exit.
+struct Fd {
+  int fd = -1;
+  ~Fd() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+struct SndCloser {
+  void operator()(SNDFILE* f) const { sf_close(f); }
+};
+
+struct SoxrCloser {
+  void operator()(soxr* s) const { soxr_delete(s); }
+};
+
+// A growable sample buffer that skips zero-filling, since every sample is written once.
+class SampleBuffer {
+ public:
+  SampleBuffer(int channels, std::size_t initialFrames, std::size_t maxFrames)
+      : channels_(static_cast<std::size_t>(channels)), maxFrames_(maxFrames) {
+    reserve(std::min(std::max<std::size_t>(initialFrames, 1), maxFrames_));
+  }
+
+  // Returns the free room after the used frames, grown to at least want
+  // frames when smaller; null past the limit.
+  std::int16_t* room(std::size_t want, std::size_t* available) {
+    if (used_ + want > capacity_) {
+      if (capacity_ >= maxFrames_) return nullptr;
+      reserve(std::min(std::max(used_ + want, capacity_ + capacity_ / 2), maxFrames_));
+    }
+    *available = capacity_ - used_;
+    return data_.get() + used_ * channels_;
+  }
+  void commit(std::size_t frames) { used_ += frames; }
+  std::size_t used() const { return used_; }
+
+  Pcm finish() {
+    Pcm p;
+    p.samples = std::move(data_);
+    p.frames = used_;
+    p.channels = static_cast<int>(channels_);
+    return p;
+  }
+
+ private:
+  void reserve(std::size_t frames) {
+    auto bigger = std::unique_ptr<std::int16_t[]>(new std::int16_t[frames * channels_]);
+    if (used_) std::memcpy(bigger.get(), data_.get(), used_ * channels_ * sizeof(std::int16_t));
+    data_ = std::move(bigger);
+    capacity_ = frames;
+  }
+
+  std::size_t channels_;
+  std::size_t maxFrames_;
+  std::unique_ptr<std::int16_t[]> data_;
+  std::size_t capacity_ = 0;
+  std::size_t used_ = 0;
+};
+
+// Folds interleaved frames of any channel count to outChannels (1 or 2): even
+// channels average into the left, odd ones into the right.
+void fold(const float* in, int channels, float* out, int outChannels, std::size_t frames) {
+  const auto c = static_cast<std::size_t>(channels);
+  if (channels == outChannels) {
+    std::copy(in, in + frames * c, out);
+    return;
+  }
+  const float leftShare = 1.0f / static_cast<float>((channels + 1) / 2);
+  const float rightShare = 1.0f / static_cast<float>(channels / 2);
+  for (std::size_t i = 0; i < frames; ++i) {
+    float l = 0, r = 0;
+    for (std::size_t k = 0; k < c; k += 2) l += in[i * c + k];
+    for (std::size_t k = 1; k < c; k += 2) r += in[i * c + k];
+    out[2 * i] = l * leftShare;
+    out[2 * i + 1] = r * rightShare;
+  }
+}
+
+std::int16_t toInt16(float v) {
+  return static_cast<std::int16_t>(std::lrint(std::clamp(v * 32768.0f, -32768.0f, 32767.0f)));
+}
+
+// Reads 16-bit samples straight into the final buffer: the file is already at the device rate.
+bool readDirect(SNDFILE* f, SampleBuffer& out) {
+  for (;;) {
+    std::size_t available = 0;
+    std::int16_t* dst = out.room(1, &available);
+    if (!dst) return false;
+    const sf_count_t n = sf_readf_short(f, dst, static_cast<sf_count_t>(available));
+    if (n <= 0) return true;
+    out.commit(static_cast<std::size_t>(n));
+  }
+}
+
+// Decodes to float, folds the channels and resamples (when rates differ) into out.
+bool readConverted(SNDFILE* f, const SF_INFO& info, int outChannels, int outRate, SampleBuffer& out,
+                   std::string* error) {
+  const auto c = static_cast<std::size_t>(info.channels);
+  const auto oc = static_cast<std::size_t>(outChannels);
+  std::vector<float> raw(kChunkFrames * c);
+  std::vector<float> folded(kChunkFrames * oc);
+
+  std::unique_ptr<soxr, SoxrCloser> resampler;
+  if (info.samplerate != outRate) {
+    soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_INT16_I);
+    io.flags |= SOXR_NO_DITHER;
+    const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
+    soxr_error_t err = nullptr;
+    resampler.reset(soxr_create(info.samplerate, outRate, oc, &err, &io, &quality, nullptr));
+    if (err || !resampler) {
+      *error = std::string("cannot resample: ") + (err ? err : "unknown error");
+      return false;
+    }
+  }
+
+  for (bool eof = false; !eof;) {
+    const sf_count_t n = sf_readf_float(f, raw.data(), static_cast<sf_count_t>(kChunkFrames));
+    const std::size_t frames = n > 0 ? static_cast<std::size_t>(n) : 0;
+    eof = frames == 0;
+    if (frames) fold(raw.data(), info.channels, folded.data(), outChannels, frames);
+    std::size_t available = 0;
+    if (!resampler) {
+      if (eof) break;
+      std::int16_t* dst = out.room(frames, &available);
+      if (!dst) return false;
+      for (std::size_t i = 0; i < frames * oc; ++i) dst[i] = toInt16(folded[i]);
+      out.commit(frames);
+      continue;
+    }
+    // Feeds the chunk (no input: the flush) until soxr has taken it all and given all it can.
+    const float* in = eof ? nullptr : folded.data();
+    std::size_t left = frames;
+    for (;;) {
+      std::int16_t* dst = out.room(1, &available);
+      if (!dst) return false;
+      std::size_t taken = 0, made = 0;
+      if (const soxr_error_t err =
+              soxr_process(resampler.get(), in, left, &taken, dst, available, &made)) {
+        *error = std::string("cannot resample: ") + err;
+        return false;
+      }
+      out.commit(made);
+      if (eof) {
+        if (made == 0) break;
+        continue;
+      }
+      in += taken * oc;
+      left -= taken;
+      if (left == 0 && made < available) break;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+LoadResult loadWav(const std::string& path, int outputRate) {
+  // Opens without blocking, so a FIFO or device named .wav cannot stall the load.
+  Fd fd{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
+  if (fd.fd < 0) return failure(lowerFirst(std::strerror(errno)));
+  struct stat st {};
+  if (::fstat(fd.fd, &st) != 0) return failure(lowerFirst(std::strerror(errno)));
+  if (S_ISDIR(st.st_mode)) return failure("is a directory");
+  if (!S_ISREG(st.st_mode)) return failure("not a regular file");
+  if (st.st_size == 0) return failure("empty file");
+
+  SF_INFO info{};
+  std::unique_ptr<SNDFILE, SndCloser> file(sf_open_fd(fd.fd, SFM_READ, &info, SF_FALSE));
+  if (!file) return failure("not a sound file (" + lowerFirst(sf_strerror(nullptr)) + ")");
+  if (info.channels < 1 || info.channels > kMaxChannels)
+    return failure("unsupported channel count " + std::to_string(info.channels));
+  if (info.samplerate < 1 || info.samplerate > kMaxRate)
+    return failure("unsupported sample rate " + std::to_string(info.samplerate));
+  sf_command(file.get(), SFC_SET_CLIPPING, nullptr, SF_TRUE);
+
+  // Trusts the claimed length only as far as the file's size allows.
+  const auto bytes = static_cast<std::size_t>(st.st_size);
+  const std::size_t plausible = bytes * 8 / static_cast<std::size_t>(info.channels) + 1;
+  const std::size_t claimed =
+      info.frames > 0 ? std::min(static_cast<std::size_t>(info.frames), plausible) : kChunkFrames;
+  const double ratio = static_cast<double>(outputRate) / info.samplerate;
+  const std::size_t expected =
+      static_cast<std::size_t>(std::ceil(static_cast<double>(claimed) * ratio)) + 64;
+  const std::size_t maxFrames = static_cast<std::size_t>(outputRate) * kMaxSeconds;
+
+  const int outChannels = std::min(info.channels, 2);
+  SampleBuffer out(outChannels, expected, maxFrames);
+  std::string error;
+  // Float files go through the float path: libsndfile does not scale floats read as shorts.
+  const int encoding = info.format & SF_FORMAT_SUBMASK;
+  const bool isFloat = encoding == SF_FORMAT_FLOAT || encoding == SF_FORMAT_DOUBLE;
+  const bool done = info.samplerate == outputRate && info.channels <= 2 && !isFloat
+                        ? readDirect(file.get(), out)
+                        : readConverted(file.get(), info, outChannels, outputRate, out, &error);
+  if (!done) return failure(error.empty() ? "sound too long" : error);
+  if (out.used() == 0) return failure("no audio data");
+  LoadResult r;
+  r.pcm = out.finish();
+  return r;
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,88 @@
+#include "tests/audio/wav_fixtures.h"
+
+#include <sndfile.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <fstream>
+#include <numbers>
+
+namespace audio_test {
+
+TempFolder::TempFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "tf-audio-XXXXXX").string();
+  root_ = ::mkdtemp(pattern.data());
+}
+
+TempFolder::~TempFolder() {
+  std::error_code ec;
+  std::filesystem::permissions(root_, std::filesystem::perms::owner_all, ec);
+  std::filesystem::remove_all(root_, ec);
+}
+
+bool writeSine(const std::string& path, int format, int channels, int rate, int frames, double hz) {
+  SF_INFO info{};
+  info.samplerate = rate;
+  info.channels = channels;
+  info.format = format;
+  SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
+  if (!f) return false;
+  std::vector<double> buf(static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels));
+  for (int i = 0; i < frames; ++i)
+    for (int c = 0; c < channels; ++c)
+      buf[static_cast<std::size_t>(i * channels + c)] =
+          0.5 * std::sin(2 * std::numbers::pi * hz * i / rate);
+  const bool ok = sf_writef_double(f, buf.data(), frames) == frames;
+  sf_close(f);
+  return ok;
+}
+
+bool writePcm16(const std::string& path, int channels, int rate,
+                const std::vector<std::int16_t>& samples) {
+  SF_INFO info{};
+  info.samplerate = rate;
+  info.channels = channels;
+  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+  SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
+  if (!f) return false;
+  const auto count = static_cast<sf_count_t>(samples.size());
+  const bool ok = sf_write_short(f, samples.data(), count) == count;
+  sf_close(f);
+  return ok;
+}
+
+namespace {
+void put16(std::string& s, std::uint32_t v) {
+  s += static_cast<char>(v & 0xff);
+  s += static_cast<char>((v >> 8) & 0xff);
+}
+void put32(std::string& s, std::uint32_t v) {
+  put16(s, v & 0xffff);
+  put16(s, v >> 16);
+}
+}  // namespace
+
+std::string wavHeader(int channels, int rate, int bits, std::uint32_t dataBytes) {
+  const auto ch = static_cast<std::uint32_t>(channels);
+  const auto r = static_cast<std::uint32_t>(rate);
+  const auto align = ch * static_cast<std::uint32_t>(bits) / 8;
+  std::string s = "RIFF";
+  put32(s, 36 + dataBytes);
+  s += "WAVEfmt ";
+  put32(s, 16);
+  put16(s, 1);
+  put16(s, ch);
+  put32(s, r);
+  put32(s, r * align);
+  put16(s, align);
+  put16(s, static_cast<std::uint32_t>(bits));
+  s += "data";
+  put32(s, dataBytes);
+  return s;
+}
+
+void writeBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+}  // namespace audio_test

@@ -1,0 +1,79 @@
+#include "platform/sdl/wav_loader.h"
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "tests/audio/wav_fixtures.h"
+
+namespace {
+
+using audio_test::TempFolder;
+using platform::sdl::loadWav;
+
+constexpr int kDeviceRate = 48000;
+
+struct FormatCase {
+  const char* name;
+  int format;
+  int channels;
+  int rate;
+};
+
+constexpr FormatCase kFormats[] = {
+    {"u8-mono-22k", SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 1, 22050},
+    {"s16-stereo-44k", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100},
+    {"s16-mono-48k", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 48000},
+    {"s24-stereo-48k", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 2, 48000},
+    {"s32-mono-44k", SF_FORMAT_WAV | SF_FORMAT_PCM_32, 1, 44100},
+    {"float-stereo-48k", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, 48000},
+    {"double-mono-22k", SF_FORMAT_WAV | SF_FORMAT_DOUBLE, 1, 22050},
+    {"ulaw-mono-22k", SF_FORMAT_WAV | SF_FORMAT_ULAW, 1, 22050},
+    {"alaw-stereo-44k", SF_FORMAT_WAV | SF_FORMAT_ALAW, 2, 44100},
+    {"ima-adpcm-stereo-44k", SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, 2, 44100},
+    {"ms-adpcm-mono-22k", SF_FORMAT_WAV | SF_FORMAT_MS_ADPCM, 1, 22050},
+    {"s16-6ch-48k", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 6, 48000},
+    {"float-6ch-44k", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 6, 44100},
+    {"extensible-s16-stereo-44k", SF_FORMAT_WAVEX | SF_FORMAT_PCM_16, 2, 44100},
+};
+
+TEST(WavLoaderTest, DecodesEveryFormatAtTheDeviceRate) {
+  TempFolder dir;
+  for (const FormatCase& c : kFormats) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.path(std::string(c.name) + ".wav");
+    const int frames = c.rate / 2;
+    ASSERT_TRUE(audio_test::writeSine(path, c.format, c.channels, c.rate, frames));
+    const auto r = loadWav(path, kDeviceRate);
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(r.pcm.channels, std::min(c.channels, 2));
+    // Allows for the padding of the last ADPCM block.
+    EXPECT_NEAR(static_cast<double>(r.pcm.frames), kDeviceRate / 2, kDeviceRate / 50);
+    // Finds the sine's peak (half of full scale) on every output channel, away from the edges.
+    for (int ch = 0; ch < r.pcm.channels; ++ch) {
+      int peak = 0;
+      for (std::size_t i = 1000; i < r.pcm.frames - 1000; ++i)
+        peak =
+            std::max(peak, std::abs(int{r.pcm.samples[i * static_cast<std::size_t>(r.pcm.channels) +
+                                                      static_cast<std::size_t>(ch)]}));
+      EXPECT_NEAR(20 * std::log10(peak / 16384.0), 0, 0.5) << "channel " << ch;
+    }
+  }
+}
+
+TEST(WavLoaderTest, KeepsSamplesExactAtTheDeviceRate) {
+  TempFolder dir;
+  std::vector<std::int16_t> samples;
+  for (int i = 0; i < 20000; ++i)
+    samples.push_back(static_cast<std::int16_t>((i * 7919) % 65536 - 32768));
+  const std::string path = dir.path("exact.wav");
+  ASSERT_TRUE(audio_test::writePcm16(path, 2, kDeviceRate, samples));
+  const auto r = loadWav(path, kDeviceRate);
+  ASSERT_TRUE(r.ok()) << r.error;
+  ASSERT_EQ(r.pcm.frames, 10000u);
+  EXPECT_TRUE(std::equal(samples.begin(), samples.end(), r.pcm.samples.get()));
+}
+
+}  // namespace
