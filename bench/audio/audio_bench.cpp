@@ -53,6 +53,35 @@ std::string minuteFile(int rate) {
   return path;
 }
 
+// Returns the resident memory of this process in MB.
+double residentMb() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) * 1024 / 1e6;
+  return 0;
+}
+
+// Loads four minute-long 44.1 kHz files into four voices; reports the resident
+// memory they add next to their decoded size at the file's rate. Registered
+// first: memory freed by the other benchmarks would hide the growth.
+void fourVoicesResident(benchmark::State& state) {
+  const std::string path = minuteFile(44100);
+  auto bank = std::make_shared<platform::sdl::SoundBank>(kDeviceRate);
+  double grown = 0;
+  for (auto _ : state) {
+    const double before = residentMb();
+    std::vector<std::unique_ptr<platform::Sound>> voices;
+    for (int v = 0; v < 4; ++v) voices.push_back(bank->load(path));
+    grown = residentMb() - before;
+  }
+  state.counters["resident_growth_mb"] = grown;
+  state.counters["decoded_mb"] = 4.0 * 44100 * kSeconds * 4 / 1e6;
+}
+BENCHMARK(fourVoicesResident)
+    ->Name("FourMinuteVoicesResident")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
 void readBytes(benchmark::State& state) {
   const std::string path = minuteFile(static_cast<int>(state.range(0)));
   for (auto _ : state) {
@@ -89,34 +118,6 @@ BENCHMARK(loadIntoVoice)
     ->Name("LoadIntoVoice")
     ->Arg(44100)
     ->Arg(48000)
-    ->Unit(benchmark::kMillisecond);
-
-// Returns the resident memory of this process in MB.
-double residentMb() {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-  return 0;
-}
-
-// Loads four minute-long 44.1 kHz files into four voices; reports the resident
-// memory they add next to their decoded size at the file's rate.
-void fourVoicesResident(benchmark::State& state) {
-  const std::string path = minuteFile(44100);
-  auto bank = std::make_shared<platform::sdl::SoundBank>(kDeviceRate);
-  double grown = 0;
-  for (auto _ : state) {
-    const double before = residentMb();
-    std::vector<std::unique_ptr<platform::Sound>> voices;
-    for (int v = 0; v < 4; ++v) voices.push_back(bank->load(path));
-    grown = residentMb() - before;
-  }
-  state.counters["resident_growth_mb"] = grown;
-  state.counters["decoded_mb"] = 4.0 * 44100 * kSeconds * 4 / 1e6;
-}
-BENCHMARK(fourVoicesResident)
-    ->Name("FourMinuteVoicesResident")
-    ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
 // Mixes 17 looping voices, mono and stereo; with changing gains every buffer when range(0) is 1.

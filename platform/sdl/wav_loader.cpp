@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace platform::sdl {
@@ -19,6 +20,7 @@ namespace {
 constexpr int kMaxChannels = 1024;
 constexpr int kMaxRate = 1'000'000;
 constexpr std::size_t kChunkFrames = 16384;
+constexpr std::size_t kPrimeFrames = 4096;  // of the file's far end, fed to the resampler around it
 constexpr std::size_t kMaxSeconds = 3600;
 
 LoadResult failure(std::string why) {
@@ -68,6 +70,14 @@ class SampleBuffer {
     return data_.get() + used_ * channels_;
   }
   void commit(std::size_t frames) { used_ += frames; }
+  // Keeps frames from first on, at most count of them.
+  void keep(std::size_t first, std::size_t count) {
+    first = std::min(first, used_);
+    count = std::min(count, used_ - first);
+    std::memmove(data_.get(), data_.get() + first * channels_,
+                 count * channels_ * sizeof(std::int16_t));
+    used_ = count;
+  }
   std::size_t used() const { return used_; }
 
   Pcm finish() {
@@ -128,69 +138,131 @@ bool readDirect(SNDFILE* f, SampleBuffer& out) {
   }
 }
 
-// Decodes to float, folds the channels and resamples (when rates differ) into out.
-bool readConverted(SNDFILE* f, const SF_INFO& info, int outChannels, int outRate, SampleBuffer& out,
-                   std::string* error) {
-  const auto c = static_cast<std::size_t>(info.channels);
-  const auto oc = static_cast<std::size_t>(outChannels);
-  std::vector<float> raw(kChunkFrames * c);
-  std::vector<float> folded(kChunkFrames * oc);
+// Reads a file in chunks of float frames folded to the output channels.
+class FoldingReader {
+ public:
+  FoldingReader(SNDFILE* f, int channels, int outChannels)
+      : f_(f),
+        channels_(channels),
+        outChannels_(outChannels),
+        raw_(kChunkFrames * static_cast<std::size_t>(channels)),
+        folded_(kChunkFrames * static_cast<std::size_t>(outChannels)) {}
 
-  std::unique_ptr<soxr, SoxrCloser> resampler;
-  if (info.samplerate != outRate) {
-    soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_INT16_I);
-    io.flags |= SOXR_NO_DITHER;
-    const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
-    soxr_error_t err = nullptr;
-    resampler.reset(soxr_create(info.samplerate, outRate, oc, &err, &io, &quality, nullptr));
-    if (err || !resampler) {
-      *error = std::string("cannot resample: ") + (err ? err : "unknown error");
-      return false;
-    }
+  // Returns the number of frames read into frames(); 0 at the end.
+  std::size_t next(std::size_t most = kChunkFrames) {
+    const sf_count_t n = sf_readf_float(f_, raw_.data(), static_cast<sf_count_t>(most));
+    const std::size_t got = n > 0 ? static_cast<std::size_t>(n) : 0;
+    fold(raw_.data(), channels_, folded_.data(), outChannels_, got);
+    return got;
   }
+  const float* frames() const { return folded_.data(); }
 
-  for (bool eof = false; !eof;) {
-    const sf_count_t n = sf_readf_float(f, raw.data(), static_cast<sf_count_t>(kChunkFrames));
-    const std::size_t frames = n > 0 ? static_cast<std::size_t>(n) : 0;
-    eof = frames == 0;
-    if (frames) fold(raw.data(), info.channels, folded.data(), outChannels, frames);
+ private:
+  SNDFILE* f_;
+  int channels_, outChannels_;
+  std::vector<float> raw_, folded_;
+};
+
+// Decodes to float and folds the channels, at the file's own rate.
+bool readConverted(SNDFILE* f, int channels, int outChannels, SampleBuffer& out) {
+  FoldingReader reader(f, channels, outChannels);
+  const auto oc = static_cast<std::size_t>(outChannels);
+  while (const std::size_t frames = reader.next()) {
     std::size_t available = 0;
-    if (!resampler) {
-      if (eof) break;
-      std::int16_t* dst = out.room(frames, &available);
-      if (!dst) return false;
-      for (std::size_t i = 0; i < frames * oc; ++i) dst[i] = toInt16(folded[i]);
-      out.commit(frames);
-      continue;
-    }
-    // Feeds the chunk (no input: the flush) until soxr has taken it all and given all it can.
-    const float* in = eof ? nullptr : folded.data();
-    std::size_t left = frames;
-    for (;;) {
-      std::int16_t* dst = out.room(1, &available);
-      if (!dst) return false;
-      std::size_t taken = 0, made = 0;
-      if (const soxr_error_t err =
-              soxr_process(resampler.get(), in, left, &taken, dst, available, &made)) {
-        *error = std::string("cannot resample: ") + err;
-        return false;
-      }
-      out.commit(made);
-      if (eof) {
-        if (made == 0) break;
-        continue;
-      }
-      in += taken * oc;
-      left -= taken;
-      if (left == 0 && made < available) break;
-    }
+    std::int16_t* dst = out.room(frames, &available);
+    if (!dst) return false;
+    for (std::size_t i = 0; i < frames * oc; ++i) dst[i] = toInt16(reader.frames()[i]);
+    out.commit(frames);
   }
   return true;
 }
 
-}  // namespace
+// Returns the file's last frames (at most kPrimeFrames), folded, and rewinds;
+// empty when the file cannot seek there.
+std::vector<float> readTail(SNDFILE* f, const SF_INFO& info, int outChannels, bool* rewound) {
+  *rewound = true;
+  if (!info.seekable || info.frames <= 0) return {};
+  const std::size_t n = static_cast<std::size_t>(std::min<sf_count_t>(kPrimeFrames, info.frames));
+  std::vector<float> tail;
+  if (sf_seek(f, -static_cast<sf_count_t>(n), SEEK_END) >= 0) {
+    FoldingReader reader(f, info.channels, outChannels);
+    if (reader.next(n) == n)
+      tail.assign(reader.frames(), reader.frames() + n * static_cast<std::size_t>(outChannels));
+  }
+  *rewound = sf_seek(f, 0, SEEK_SET) == 0;
+  return tail;
+}
 
-LoadResult loadWav(const std::string& path, int outputRate) {
+// Decodes, folds and resamples to outRate. Resamples the sound as a loop: the
+// filter sees the file's end before its start and its start after its end, so
+// a looping voice has no click at the seam.
+bool readResampled(SNDFILE* f, const SF_INFO& info, int outChannels, int outRate, SampleBuffer& out,
+                   std::string* error) {
+  const auto oc = static_cast<std::size_t>(outChannels);
+  bool rewound = true;
+  const std::vector<float> tail = readTail(f, info, outChannels, &rewound);
+  if (!rewound) {
+    *error = "cannot seek in the file";
+    return false;
+  }
+
+  soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_INT16_I);
+  io.flags |= SOXR_NO_DITHER;
+  const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
+  soxr_error_t err = nullptr;
+  std::unique_ptr<soxr, SoxrCloser> resampler(
+      soxr_create(info.samplerate, outRate, oc, &err, &io, &quality, nullptr));
+  if (err || !resampler) {
+    *error = std::string("cannot resample: ") + (err ? err : "unknown error");
+    return false;
+  }
+
+  // Feeds frames (null: the flush) until soxr has taken them all and given all it can.
+  auto feed = [&](const float* in, std::size_t frames) {
+    for (;;) {
+      std::size_t available = 0;
+      std::int16_t* dst = out.room(1, &available);
+      if (!dst) return false;
+      std::size_t taken = 0, made = 0;
+      if (const soxr_error_t e =
+              soxr_process(resampler.get(), in, frames, &taken, dst, available, &made)) {
+        *error = std::string("cannot resample: ") + e;
+        return false;
+      }
+      out.commit(made);
+      if (!in) {
+        if (made == 0) return true;
+        continue;
+      }
+      in += taken * oc;
+      frames -= taken;
+      if (frames == 0 && made < available) return true;
+    }
+  };
+
+  const std::size_t prime = tail.size() / oc;
+  if (prime && !feed(tail.data(), prime)) return false;
+  FoldingReader reader(f, info.channels, outChannels);
+  std::vector<float> head;
+  head.reserve(tail.size());
+  std::size_t total = 0;
+  while (const std::size_t frames = reader.next()) {
+    const std::size_t keep = std::min(frames, prime - std::min(prime, head.size() / oc));
+    head.insert(head.end(), reader.frames(), reader.frames() + keep * oc);
+    if (!feed(reader.frames(), frames)) return false;
+    total += frames;
+  }
+  if (!head.empty() && !feed(head.data(), head.size() / oc)) return false;
+  if (!feed(nullptr, 0)) return false;
+
+  // Keeps the output of the file itself, without the priming on either side.
+  const double ratio = static_cast<double>(outRate) / info.samplerate;
+  out.keep(static_cast<std::size_t>(std::llround(static_cast<double>(prime) * ratio)),
+           static_cast<std::size_t>(std::llround(static_cast<double>(total) * ratio)));
+  return true;
+}
+
+LoadResult decode(const std::string& path, int outputRate) {
   // Opens without blocking, so a FIFO or device named .wav cannot stall the load.
   Fd fd{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
   if (fd.fd < 0) return failure(lowerFirst(std::strerror(errno)));
@@ -216,6 +288,7 @@ LoadResult loadWav(const std::string& path, int outputRate) {
       info.frames > 0 ? std::min(static_cast<std::size_t>(info.frames), plausible) : kChunkFrames;
   const double ratio = static_cast<double>(outputRate) / info.samplerate;
   const std::size_t expected =
+      static_cast<std::size_t>(2 * kPrimeFrames * ratio) +
       static_cast<std::size_t>(std::ceil(static_cast<double>(claimed) * ratio)) + 64;
   const std::size_t maxFrames = static_cast<std::size_t>(outputRate) * kMaxSeconds;
 
@@ -225,14 +298,29 @@ LoadResult loadWav(const std::string& path, int outputRate) {
   // Float files go through the float path: libsndfile does not scale floats read as shorts.
   const int encoding = info.format & SF_FORMAT_SUBMASK;
   const bool isFloat = encoding == SF_FORMAT_FLOAT || encoding == SF_FORMAT_DOUBLE;
-  const bool done = info.samplerate == outputRate && info.channels <= 2 && !isFloat
-                        ? readDirect(file.get(), out)
-                        : readConverted(file.get(), info, outChannels, outputRate, out, &error);
+  bool done;
+  if (info.samplerate != outputRate)
+    done = readResampled(file.get(), info, outChannels, outputRate, out, &error);
+  else if (info.channels <= 2 && !isFloat)
+    done = readDirect(file.get(), out);
+  else
+    done = readConverted(file.get(), info.channels, outChannels, out);
   if (!done) return failure(error.empty() ? "sound too long" : error);
   if (out.used() == 0) return failure("no audio data");
   LoadResult r;
   r.pcm = out.finish();
   return r;
+}
+
+}  // namespace
+
+LoadResult loadWav(const std::string& path, int outputRate) {
+  // Turns a failed allocation for a very long sound into a load error.
+  try {
+    return decode(path, outputRate);
+  } catch (const std::bad_alloc&) {
+    return failure("not enough memory");
+  }
 }
 
 }  // namespace platform::sdl

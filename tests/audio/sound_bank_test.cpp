@@ -34,9 +34,9 @@ bool silent(const std::vector<float>& out) {
 struct SoundBankTest : ::testing::Test {
   std::shared_ptr<SoundBank> bank = std::make_shared<SoundBank>(48000);
   TempFolder dir;
-  std::string sine(const std::string& name) {
+  std::string sine(const std::string& name, int frames = 44100) {
     const std::string path = dir.path(name);
-    audio_test::writeSine(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, 44100);
+    audio_test::writeSine(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, frames);
     return path;
   }
 };
@@ -64,7 +64,7 @@ TEST_F(SoundBankTest, DroppedSoundsFreeTheirSlotsOnceABufferHasPassed) {
   std::unique_ptr<platform::Sound> voice = bank->load(sine("a.wav"));
   voice->play(true);
   render(*bank, 512);
-  const std::string next = sine("b.wav");
+  const std::string next = sine("b.wav", 2205);
   testing::internal::CaptureStderr();
   for (int i = 0; i < 3 * platform::sdl::Mixer::kSlots; ++i) {
     voice = bank->load(next);  // drops the old sound

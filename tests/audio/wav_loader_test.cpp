@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "tests/audio/wav_fixtures.h"
 
@@ -74,6 +75,31 @@ TEST(WavLoaderTest, KeepsSamplesExactAtTheDeviceRate) {
   ASSERT_TRUE(r.ok()) << r.error;
   ASSERT_EQ(r.pcm.frames, 10000u);
   EXPECT_TRUE(std::equal(samples.begin(), samples.end(), r.pcm.samples.get()));
+}
+
+TEST(WavLoaderTest, ResamplesALoopWithoutAClickAtTheSeam) {
+  TempFolder dir;
+  for (const int rate : {22050, 44100}) {
+    SCOPED_TRACE(rate);
+    // A whole number of periods, loud at both ends: it loops smoothly in the file.
+    std::vector<std::int16_t> samples;
+    for (int i = 0; i < rate; ++i)
+      samples.push_back(static_cast<std::int16_t>(
+          std::lrint(16000 * std::cos(2 * std::numbers::pi * 441 * i / rate))));
+    const std::string path = dir.path("loop.wav");
+    ASSERT_TRUE(audio_test::writePcm16(path, 1, rate, samples));
+    const auto r = loadWav(path, kDeviceRate);
+    ASSERT_TRUE(r.ok()) << r.error;
+    ASSERT_EQ(r.pcm.frames, static_cast<std::size_t>(kDeviceRate));
+    // Compares the curvature across the seam with the curvature inside the sound.
+    const auto at = [&](std::size_t i) { return int{r.pcm.samples[i % r.pcm.frames]}; };
+    const auto bend = [&](std::size_t i) { return std::abs(at(i + 1) - 2 * at(i) + at(i - 1)); };
+    int inside = 0, seam = 0;
+    for (std::size_t i = 1000; i < 40000; ++i) inside = std::max(inside, bend(i));
+    for (std::size_t i = r.pcm.frames - 200; i < r.pcm.frames + 200; ++i)
+      seam = std::max(seam, bend(i));
+    EXPECT_LE(seam, inside + inside / 2) << "inside " << inside;
+  }
 }
 
 }  // namespace
