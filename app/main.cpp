@@ -1,0 +1,36 @@
+// Tonefield's entry point: builds every seam once, hands them to the main
+// window's state, runs the start-up and then the event loop.
+#include <QApplication>
+
+#include "app/standins/standins.h"
+#include "platform/qt/qt_pointer.h"
+#include "platform/qt/qt_window_system.h"
+#include "platform/seams.h"
+#include "tonefield/core/form1.h"
+
+int main(int argc, char* argv[]) {
+  platform::qt::disableMotionMerging();
+  QApplication application(argc, argv);
+
+  platform::qt::QtWindowSystem window;
+  platform::qt::QtPointer pointer(window.mainWindow());
+  const auto audio = standins::makeAudioSystem();
+  const auto clipboard = standins::makeClipboard();
+  const auto process = standins::makeProcessStarter();
+  const auto monitor = standins::makeMonitorWindows();
+  const platform::Seams seams{window, *audio, pointer, *clipboard, *process, *monitor};
+
+  tonefield::Form1 form(seams);
+  window.mainWindow().setHandlers({
+      .keyDown = [&form](int keyCode, int shift) { form.keyDown(keyCode, shift); },
+      .mouseDown = [&form](int button, int shift) { form.mouseDown(button, shift); },
+      .mouseMove = [&form](double x, double y) { form.mouseMove(x, y); },
+      // Closing the window ends the program like Escape, without a goodbye.
+      .closeRequested = [&window] { window.endProgram(); },
+  });
+
+  form.load();
+  if (window.ended()) return 0;
+  window.mainWindow().showFixedMaximized();
+  return window.run();
+}

@@ -1,0 +1,112 @@
+#include "platform/qt/main_window.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScreen>
+
+#include "platform/qt/key_codes.h"
+#include "platform/qt/qt_x11.h"
+
+namespace platform::qt {
+namespace {
+
+// Waits up to one second for the window manager to frame the window.
+constexpr int kPinPollMs = 20;
+constexpr int kPinAttempts = 50;
+
+// The XKB group sits in bits 13 and 14 of an X key event's state.
+int xkbGroupOf(quint32 nativeModifiers) {
+  return static_cast<int>((nativeModifiers >> 13) & 3u);
+}
+
+}  // namespace
+
+MainWindow::MainWindow() {
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  setMouseTracking(true);
+  setFocusPolicy(Qt::StrongFocus);
+  // Gives the window a native handle at once, so it has an id before it shows.
+  winId();
+  pinTimer_.setInterval(kPinPollMs);
+  QObject::connect(&pinTimer_, &QTimer::timeout, this, [this] { pinToWorkArea(); });
+}
+
+void MainWindow::addActivationWatcher(std::function<void(bool)> onChange) {
+  activationWatchers_.push_back(std::move(onChange));
+}
+
+void MainWindow::detach() {
+  detached_ = true;
+  hide();
+}
+
+void MainWindow::showFixedMaximized() {
+  // A window manager keeps no window both maximised and of fixed size, so the
+  // window is shown, then pinned to the whole work area once its frame is known.
+  const QScreen* where = screen();
+  if (where) setGeometry(where->availableGeometry());
+  show();
+  activateWindow();
+  pinAttempts_ = 0;
+  pinTimer_.start();
+}
+
+void MainWindow::pinToWorkArea() {
+  const QScreen* where = screen();
+  const bool framed = frameGeometry() != geometry();
+  if (!where || (!framed && ++pinAttempts_ < kPinAttempts)) return;
+  pinTimer_.stop();
+  const QRect area = where->availableGeometry();
+  const QSize frame = frameGeometry().size() - size();
+  setFixedSize(area.size() - frame);
+  move(area.topLeft());
+}
+
+bool MainWindow::event(QEvent* event) {
+  // Tab and Backtab would otherwise move the focus instead of arriving as keys.
+  if (event->type() == QEvent::KeyPress) {
+    keyPressEvent(static_cast<QKeyEvent*>(event));
+    return true;
+  }
+  return QWidget::event(event);
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+  event->accept();
+  if (detached_ || !handlers_.keyDown) return;
+  const auto keysyms =
+      x11KeysymsOfKeycode(event->nativeScanCode(), xkbGroupOf(event->nativeModifiers()));
+  const VirtualKey key = virtualKeyOf({event->key(), event->modifiers(), keysyms[0], keysyms[1]});
+  if (key.code != 0) handlers_.keyDown(key.code, key.shift);
+}
+
+void MainWindow::mousePressEvent(QMouseEvent* event) {
+  event->accept();
+  if (detached_ || !handlers_.mouseDown) return;
+  const int button = buttonCodeOf(event->button());
+  if (button != 0) handlers_.mouseDown(button, modifierBits(event->modifiers()));
+}
+
+void MainWindow::mouseMoveEvent(QMouseEvent* event) {
+  event->accept();
+  if (detached_ || !handlers_.mouseMove) return;
+  const QPointF at = event->position();
+  handlers_.mouseMove(at.x(), at.y());
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  // Leaves closing to the program's end, which hides the window.
+  event->ignore();
+  if (!detached_ && handlers_.closeRequested) handlers_.closeRequested();
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() != QEvent::ActivationChange || detached_) return;
+  const bool active = isActiveWindow();
+  for (const auto& watcher : activationWatchers_) watcher(active);
+}
+
+}  // namespace platform::qt

@@ -1,0 +1,52 @@
+// The main window: an empty, maximised, fixed-size window that passes every
+// key press, button press and pointer move on as virtual-key codes, button
+// numbers and client pixels. It holds no logic of its own.
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+namespace platform::qt {
+
+struct MainWindowHandlers {
+  std::function<void(int keyCode, int shift)> keyDown;
+  std::function<void(int button, int shift)> mouseDown;
+  std::function<void(double x, double y)> mouseMove;
+  // The window system's own close command (title-bar button, window manager).
+  std::function<void()> closeRequested;
+};
+
+class MainWindow final : public QWidget {
+ public:
+  MainWindow();
+
+  void setHandlers(MainWindowHandlers handlers) { handlers_ = std::move(handlers); }
+  void addActivationWatcher(std::function<void(bool active)> onChange);
+  // Stops every handler from running again; the window is hidden.
+  void detach();
+  bool detached() const { return detached_; }
+  // Shows the window over the whole work area, at a size the user cannot change.
+  void showFixedMaximized();
+
+ protected:
+  bool event(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  // Fixes the window's size to the work area less its frame, once framed.
+  void pinToWorkArea();
+
+  MainWindowHandlers handlers_;
+  std::vector<std::function<void(bool)>> activationWatchers_;
+  bool detached_ = false;
+  QTimer pinTimer_;
+  int pinAttempts_ = 0;
+};
+
+}  // namespace platform::qt
