@@ -2,9 +2,12 @@
 // window's state, runs the start-up and then the event loop.
 #include <QApplication>
 
-#include "app/standins/standins.h"
+#include "platform/qt/qt_clipboard.h"
+#include "platform/qt/qt_monitor_window.h"
 #include "platform/qt/qt_pointer.h"
+#include "platform/qt/qt_process.h"
 #include "platform/qt/qt_window_system.h"
+#include "platform/sdl/sdl_audio.h"
 #include "platform/seams.h"
 #include "tonefield/core/form1.h"
 
@@ -14,10 +17,10 @@ int main(int argc, char* argv[]) {
 
   platform::qt::QtWindowSystem window;
   platform::qt::QtPointer pointer(window.mainWindow());
-  const auto audio = standins::makeAudioSystem();
-  const auto clipboard = standins::makeClipboard();
-  const auto process = standins::makeProcessStarter();
-  const auto monitor = standins::makeMonitorWindows();
+  const auto audio = platform::makeSdlAudioSystem();
+  const auto clipboard = platform::makeQtClipboard();
+  const auto process = platform::makeQtProcessStarter();
+  const auto monitor = platform::makeQtMonitorWindows();
   const platform::Seams seams{window, *audio, pointer, *clipboard, *process, *monitor};
 
   tonefield::Form1 form(seams);
