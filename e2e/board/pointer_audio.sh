@@ -18,11 +18,19 @@ level() {  # level FREQ -> "left right"
 }
 louder() { python3 -c "import sys; sys.exit(0 if ($1) > ($2) else 1)"; }
 
-# Up about 550 in small steps, then a right click snaps onto the nearest file, a.
-for _ in 1 2 3 4 5; do
-  xdotool mousemove_relative -- 0 -110
-  sleep 0.15
-done
+# Moves the pointer like a hand does: COUNT small steps of DX, DY pixels, 10 ms
+# apart. The first event after each re-centre only anchors, so the distance
+# covered is not exact.
+glide() {
+  local count=$1 dx=$2 dy=$3 args=()
+  for _ in $(seq "$count"); do args+=(mousemove_relative -- "$dx" "$dy" sleep 0.01); done
+  xdotool "${args[@]}"
+  sleep 0.2
+}
+
+# Far up and left: the position stops at the board's margin, and a right click
+# snaps it onto the nearest file, a.
+glide 100 -10 -10
 xdotool click 3
 sleep 0.5
 record 1.5 "$WORK/capture.raw"
@@ -36,18 +44,24 @@ louder "$ar" -8 || fail "a is not at full level on its cell (right $ar dB)"
 louder -60 "$bl" || fail "b, 550 units away, is heard ($bl dB)"
 louder -60 "$dl" || fail "d, 550 units away, is heard ($dl dB)"
 
-# Right about 250: a is now to the left, b to the right.
-for _ in 1 2 3 4 5; do
-  xdotool mousemove_relative -- 50 0
-  sleep 0.15
+# Right until both a and b are heard: the position then lies between them, a
+# to its left and b to its right. A pointer move that races the re-centre can
+# count backwards, so the glide repeats, steered by what is heard.
+heard() { louder "$(python3 -c "print(max($1, $2))")" -60; }
+for attempt in $(seq 8); do
+  record 1.2 "$WORK/capture.raw"
+  read -r al ar <<<"$(level 440)"
+  read -r bl br <<<"$(level 660)"
+  note "attempt $attempt: a $al/$ar dB, b $bl/$br dB"
+  if heard "$al" "$ar" && heard "$bl" "$br"; then
+    louder "$br" "$bl + 20" || fail "b, to the right, is not louder on the right ($bl/$br dB)"
+    louder "$al" "$ar + 20" || fail "a, to the left, is not louder on the left ($al/$ar dB)"
+    echo "pointer_audio: ok"
+    exit 0
+  elif heard "$bl" "$br"; then
+    glide 6 -5 0
+  else
+    glide 10 5 0
+  fi
 done
-sleep 0.3
-record 1.5 "$WORK/capture.raw"
-read -r al ar <<<"$(level 440)"
-read -r bl br <<<"$(level 660)"
-note "right of a: a $al/$ar dB, b $bl/$br dB"
-louder "$br" "$bl + 20" || fail "b, to the right, is not louder on the right ($bl/$br dB)"
-louder "$al" "$ar + 20" || fail "a, to the left, is not louder on the left ($al/$ar dB)"
-louder "$br" -60 || fail "b is not heard at all ($br dB)"
-
-echo "pointer_audio: ok"
+fail "the position never came between a and b"

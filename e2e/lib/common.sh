@@ -70,7 +70,7 @@ wait_tonefield_ended() {
 
 # Records the null sink for SECONDS into FILE (raw s16le, 48 kHz, stereo).
 record() {
-  timeout "$(($1 + 1))" parecord -d cap.monitor --latency-msec=20 --raw --format=s16le \
+  timeout 30 parecord -d cap.monitor --latency-msec=20 --raw --format=s16le \
     --rate=48000 --channels=2 "$2" &
   local rec=$!
   sleep "$1"

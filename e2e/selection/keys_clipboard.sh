@@ -11,7 +11,12 @@ names=('a b' 'c,d' 'e#f' 'g%h' "it's \"q\"" 'ñandú')
 for i in "${!names[@]}"; do sine_wav "$dir/${names[$i]}.wav" $((300 + 100 * i)) 0.5; done
 start_tonefield "$dir"
 
-key() { xdotool key --window "$TF_WINDOW" "$@"; sleep 0.15; }
+key() {
+  for k in "$@"; do
+    xdotool key "$k"
+    sleep 0.1
+  done
+}
 shift_click() { xdotool keydown shift click 1 keyup shift; sleep 0.15; }
 
 # Returns the clipboard's uri-list as decoded paths, one a line.
