@@ -57,8 +57,10 @@ void MainWindow::pinToWorkArea() {
   const QScreen* where = screen();
   const bool framed = frameGeometry() != geometry();
   if (!where || (!framed && ++pinAttempts_ < kPinAttempts)) return;
-  pinTimer_.stop();
   const QRect area = where->availableGeometry();
+  // Keeps correcting while the window manager still settles the frame.
+  if (frameGeometry() == area || ++pinAttempts_ >= kPinAttempts) pinTimer_.stop();
+  if (frameGeometry() == area) return;
   const QSize frame = frameGeometry().size() - size();
   setFixedSize(area.size() - frame);
   move(area.topLeft());
