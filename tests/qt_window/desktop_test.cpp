@@ -90,6 +90,20 @@ TEST_F(DesktopTest, AMoveRightAfterAWarpIsAnEventOfItsOwn) {
                                  Move{centre().x() + 7, centre().y() + 3}));
 }
 
+TEST_F(DesktopTest, ReportsActivationChanges) {
+  std::vector<bool> changes;
+  window.addActivationWatcher([&](bool active) { changes.push_back(active); });
+  QWidget other;
+  other.setWindowTitle("other");
+  other.resize(200, 100);
+  other.show();
+  other.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  EXPECT_THAT(changes, ElementsAre(false, true));
+}
+
 TEST_F(DesktopTest, SyntheticButtonsArriveAsButtonCodes) {
   const QPoint target = window.mapToGlobal(centre());
   pointer.setCursorPos(target.x(), target.y());

@@ -6,8 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QTimer>
 #include <cstdio>
 #include <filesystem>
@@ -117,6 +120,25 @@ TEST_F(WindowSystemTest, GivesTheExecutablesFolder) {
   const std::string here = window.programFolder();
   EXPECT_EQ(here, fs::canonical("/proc/self/exe").parent_path().string());
   EXPECT_NE(here.back(), '/');
+}
+
+TEST_F(WindowSystemTest, ShowsAModalMessageWithOneOkButton) {
+  QString title, text;
+  QList<QAbstractButton*> buttons;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    title = box->windowTitle();
+    text = box->text();
+    buttons = box->buttons();
+    ASSERT_EQ(buttons.size(), 1);
+    EXPECT_EQ(box->standardButton(buttons[0]), QMessageBox::Ok);
+    buttons[0]->click();
+  });
+  window.showMessage("Unable to start. Check the card", "Tonefield - Veltane");
+  EXPECT_EQ(title, "Tonefield - Veltane");
+  EXPECT_EQ(text, "Unable to start. Check the card");
+  EXPECT_EQ(buttons.size(), 1);
 }
 
 TEST_F(WindowSystemTest, EndingBeforeTheLoopMakesRunReturnAtOnce) {
