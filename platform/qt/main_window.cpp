@@ -55,14 +55,17 @@ void MainWindow::showFixedMaximized() {
 
 void MainWindow::pinToWorkArea() {
   const QScreen* where = screen();
-  const bool framed = frameGeometry() != geometry();
-  if (!where || (!framed && ++pinAttempts_ < kPinAttempts)) return;
+  const bool lastTry = ++pinAttempts_ >= kPinAttempts;
+  if (!where || lastTry) pinTimer_.stop();
+  if (!where) return;
   const QRect area = where->availableGeometry();
-  // Keeps correcting while the window manager still settles the frame.
-  if (frameGeometry() == area || ++pinAttempts_ >= kPinAttempts) pinTimer_.stop();
-  if (frameGeometry() == area) return;
-  const QSize frame = frameGeometry().size() - size();
-  setFixedSize(area.size() - frame);
+  // Waits for the frame; a window manager without frames never sends one.
+  if (frameGeometry() == geometry() && !lastTry) return;
+  if (frameGeometry() == area && minimumSize() == maximumSize()) {
+    pinTimer_.stop();
+    return;
+  }
+  setFixedSize(area.size() - (frameGeometry().size() - size()));
   move(area.topLeft());
 }
 
