@@ -169,6 +169,25 @@ TEST_F(WindowSystemTest, EndingInsideTheLoopStopsTimersAndHandlers) {
   EXPECT_EQ(keys, 0);
 }
 
+TEST_F(WindowSystemTest, EndingInsideAPumpEndsTheProcessOnceTheHandlerReturns) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        platform::qt::MainWindowHandlers handlers;
+        handlers.keyDown = [&](int, int) {
+          window.endProgram();
+          std::fprintf(stderr, "handler returns\n");
+        };
+        window.mainWindow().setHandlers(handlers);
+        QCoreApplication::postEvent(
+            &window.mainWindow(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        window.processEvents();
+        std::fprintf(stderr, "the pumping operation ran on\n");
+        std::exit(3);
+      },
+      ::testing::ExitedWithCode(0), "handler returns\n$");
+}
+
 TEST_F(WindowSystemTest, TimerWithoutIntervalNeverTicks) {
   int ticks = 0;
   auto silent = window.createTimer([&] { ++ticks; });
