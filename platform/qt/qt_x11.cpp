@@ -36,11 +36,4 @@ bool x11FakeButton(unsigned button, bool press) {
   return true;
 }
 
-bool x11Sync() {
-  Display* display = x11Display();
-  if (!display) return false;
-  XSync(display, False);
-  return true;
-}
-
 }  // namespace platform::qt

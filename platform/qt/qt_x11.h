@@ -15,8 +15,4 @@ std::array<std::uint32_t, 2> x11KeysymsOfKeycode(std::uint32_t keycode, int grou
 // pointer's position; false when the session is not on X11.
 bool x11FakeButton(unsigned button, bool press);
 
-// Waits until the X server has handled every request sent so far, and the
-// input events they caused have been generated; false off X11.
-bool x11Sync();
-
 }  // namespace platform::qt

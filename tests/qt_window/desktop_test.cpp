@@ -13,7 +13,6 @@
 
 #include "platform/qt/main_window.h"
 #include "platform/qt/qt_pointer.h"
-#include "platform/qt/qt_x11.h"
 
 namespace {
 
