@@ -6,9 +6,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QTest>
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/qt/main_window.h"
