@@ -12,8 +12,8 @@
 #include "tonefield/core/form1.h"
 
 int main(int argc, char* argv[]) {
-  platform::qt::disableMotionMerging();
   QApplication application(argc, argv);
+  platform::qt::disableMotionMerging();
 
   platform::qt::QtWindowSystem window;
   platform::qt::QtPointer pointer(window.mainWindow());

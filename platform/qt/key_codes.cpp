@@ -3,8 +3,8 @@
 namespace platform::qt {
 namespace {
 
-constexpr int kVkReturn = 13, kVkShift = 16, kVkControl = 17, kVkMenu = 18, kVkEscape = 27,
-              kVkSpace = 32, kVkLeft = 37, kVkUp = 38, kVkRight = 39, kVkDown = 40, kVkNumpad0 = 96;
+constexpr int kVkReturn = 13, kVkEscape = 27, kVkSpace = 32, kVkLeft = 37, kVkUp = 38,
+              kVkRight = 39, kVkDown = 40, kVkNumpad0 = 96;
 
 // X keysyms of the Latin letters and the main-keyboard digits.
 constexpr std::uint32_t kXkDigit0 = 0x30, kXkDigit9 = 0x39, kXkUpperA = 0x41, kXkUpperZ = 0x5a,
@@ -64,12 +64,6 @@ int codeOfNamedKey(int qtKey) {
       return kVkRight;
     case Qt::Key_Down:
       return kVkDown;
-    case Qt::Key_Shift:
-      return kVkShift;
-    case Qt::Key_Control:
-      return kVkControl;
-    case Qt::Key_Alt:
-      return kVkMenu;
     default:
       return 0;
   }

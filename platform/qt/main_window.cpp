@@ -55,12 +55,17 @@ void MainWindow::showFixedMaximized() {
 
 void MainWindow::pinToWorkArea() {
   const QScreen* where = screen();
-  const bool framed = frameGeometry() != geometry();
-  if (!where || (!framed && ++pinAttempts_ < kPinAttempts)) return;
-  pinTimer_.stop();
+  const bool lastTry = ++pinAttempts_ >= kPinAttempts;
+  if (!where || lastTry) pinTimer_.stop();
+  if (!where) return;
   const QRect area = where->availableGeometry();
-  const QSize frame = frameGeometry().size() - size();
-  setFixedSize(area.size() - frame);
+  // Waits for the frame; a window manager without frames never sends one.
+  if (frameGeometry() == geometry() && !lastTry) return;
+  if (frameGeometry() == area && minimumSize() == maximumSize()) {
+    pinTimer_.stop();
+    return;
+  }
+  setFixedSize(area.size() - (frameGeometry().size() - size()));
   move(area.topLeft());
 }
 

@@ -56,6 +56,7 @@ QtWindowSystem::QtWindowSystem(std::string lockPath)
       lock_(lockPath.empty() ? defaultInstanceLockPath("tonefield") : std::move(lockPath)) {
   // The program ends through endProgram alone, never by its last window closing.
   QApplication::setQuitOnLastWindowClosed(false);
+  disableMotionMerging();
 }
 
 QtWindowSystem::~QtWindowSystem() = default;

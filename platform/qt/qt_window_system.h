@@ -1,6 +1,6 @@
 // The window system on Qt 6: the main window, its timers, the event pump, the
 // message box, the single-instance lock and the folder listing. Create it
-// after the QApplication, with motion-event merging off (disableMotionMerging).
+// after the QApplication; it turns motion-event merging off.
 #pragma once
 
 #include <memory>
@@ -12,8 +12,9 @@
 
 namespace platform::qt {
 
-// Keeps every pointer move its own event; call before creating the QApplication.
-// Merged moves would fold the move of a pointer warp into the user's next move.
+// Keeps every pointer move its own event. Call after creating the QApplication:
+// the X11 platform turns merging on as it starts. Merged moves would fold the
+// move caused by a pointer warp into the user's next move.
 void disableMotionMerging();
 
 class QtWindowSystem final : public WindowSystem {

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Without a reachable audio device the program shows its one message box and
+# ends once it is confirmed; the main window never shows.
+source "$(dirname "$0")/lib.sh"
+
+make_program_folder "a tone.wav"
+PULSE_SERVER=unix:/nonexistent ALSA_CONFIG_PATH=/dev/null "$folder/tonefield" >"$folder/log" 2>&1 &
+tonefield_pid=$!
+box=$(wait_for_window "Tonefield - Veltane" 10) || fail "no message box titled 'Tonefield - Veltane'"
+if xdotool search --onlyvisible --name "^Tonefield \(v0" >/dev/null 2>&1; then
+  fail "the main window showed"
+fi
+kill -0 "$tonefield_pid" || fail "the program did not wait for the message box"
+xdotool windowactivate --sync "$box" key --clearmodifiers Return
+wait_for_exit "$tonefield_pid" 3 || fail "confirming the message did not end the program"
+((exit_status == 0)) || fail "program ended with status $exit_status"
+echo "PASS"

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# A folder with one loud 1 kHz sine: it plays at start-up, 388 units from the
+# listening position (-38.8 dB), and Escape ends the program at once.
+source "$(dirname "$0")/lib.sh"
+if [[ ${TF_AUDIO_STANDIN:-0} == 1 ]]; then
+  echo "SKIP: tonefield is built with a silent audio stand-in"
+  exit 77
+fi
+
+make_program_folder
+sox -q -n -r 48000 -b 16 -c 1 "$folder/loud sine.wav" synth 2 sine 1000 gain -0.5
+"$folder/tonefield" >"$folder/log" 2>&1 &
+tonefield_pid=$!
+window=$(wait_for_window "$caption" 10) || fail "no main window"
+sleep 1.5
+timeout 3 parecord -d cap.monitor --latency-msec=20 --file-format=wav "$folder/capture.wav" || true
+stats=$(sox "$folder/capture.wav" -n remix - stat 2>&1)
+rms=$(awk '/RMS +amplitude/{print $3}' <<<"$stats")
+freq=$(awk '/Rough +frequency/{print $3}' <<<"$stats")
+echo "capture: RMS $rms, rough frequency $freq Hz"
+awk -v r="$rms" 'BEGIN{exit !(r > 0.002)}' || fail "the capture is silent (RMS $rms)"
+awk -v f="$freq" 'BEGIN{exit !(f > 900 && f < 1100)}' || fail "the capture is not 1 kHz ($freq Hz)"
+
+xdotool windowactivate --sync "$window" key --clearmodifiers Escape
+wait_for_exit "$tonefield_pid" 2 || fail "Escape did not end the program"
+((exit_status == 0)) || fail "program ended with status $exit_status"
+echo "PASS"

@@ -1,0 +1,75 @@
+#include "platform/qt/main_window.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <string>
+#include <vector>
+
+namespace {
+
+using ::testing::ElementsAre;
+
+struct MainWindowTest : ::testing::Test {
+  MainWindowTest() {
+    window.setHandlers({
+        .keyDown = [this](int code, int shift) { record("key", code, shift); },
+        .mouseDown = [this](int button, int shift) { record("button", button, shift); },
+        .mouseMove = [this](double x, double y) { record("move", int(x), int(y)); },
+        .closeRequested = [this] { calls.push_back("close"); },
+    });
+    window.resize(400, 300);
+    window.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+  }
+  void record(const char* what, int a, int b) {
+    calls.push_back(std::string(what) + " " + std::to_string(a) + " " + std::to_string(b));
+  }
+  platform::qt::MainWindow window;
+  std::vector<std::string> calls;
+};
+
+TEST_F(MainWindowTest, PassesKeysOnAsVirtualKeyCodes) {
+  QTest::keyClick(&window, Qt::Key_B, Qt::ShiftModifier);
+  QTest::keyClick(&window, Qt::Key_B, Qt::ControlModifier);
+  QTest::keyClick(&window, Qt::Key_B);
+  QTest::keyClick(&window, Qt::Key_Exclam, Qt::ShiftModifier);
+  QTest::keyClick(&window, Qt::Key_5, Qt::KeypadModifier);
+  QTest::keyClick(&window, Qt::Key_Up, Qt::ShiftModifier | Qt::ControlModifier);
+  QTest::keyClick(&window, Qt::Key_Enter, Qt::KeypadModifier);
+  QTest::keyClick(&window, Qt::Key_Tab);
+  QTest::keyClick(&window, Qt::Key_Escape);
+  EXPECT_THAT(calls, ElementsAre("key 66 1", "key 66 2", "key 66 0", "key 49 1", "key 101 0",
+                                 "key 38 3", "key 13 0", "key 27 0"));
+}
+
+TEST_F(MainWindowTest, PassesRepeatsOnLikePresses) {
+  QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier, QString(), true);
+  QCoreApplication::sendEvent(&window, &repeat);
+  QCoreApplication::sendEvent(&window, &repeat);
+  EXPECT_THAT(calls, ElementsAre("key 40 0", "key 40 0"));
+}
+
+TEST_F(MainWindowTest, PassesButtonsAndMovesOn) {
+  QTest::mouseMove(&window, QPoint(10, 20));
+  QTest::mousePress(&window, Qt::LeftButton, Qt::NoModifier, QPoint(10, 20));
+  QTest::mouseRelease(&window, Qt::LeftButton, Qt::NoModifier, QPoint(10, 20));
+  QTest::mousePress(&window, Qt::RightButton, Qt::ShiftModifier, QPoint(10, 20));
+  QTest::mouseRelease(&window, Qt::RightButton, Qt::ShiftModifier, QPoint(10, 20));
+  QTest::mousePress(&window, Qt::MiddleButton, Qt::AltModifier, QPoint(10, 20));
+  QTest::mouseRelease(&window, Qt::MiddleButton, Qt::AltModifier, QPoint(10, 20));
+  EXPECT_THAT(calls, ElementsAre("move 10 20", "button 1 0", "button 2 1", "button 4 4"));
+}
+
+TEST_F(MainWindowTest, AsksToEndOnCloseAndStaysSilentOnceDetached) {
+  window.close();
+  EXPECT_THAT(calls, ElementsAre("close"));
+  window.detach();
+  QTest::keyClick(&window, Qt::Key_A);
+  window.close();
+  EXPECT_THAT(calls, ElementsAre("close"));
+  EXPECT_FALSE(window.isVisible());
+}
+
+}  // namespace
