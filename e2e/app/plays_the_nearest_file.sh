@@ -2,10 +2,6 @@
 # A folder with one loud 1 kHz sine: it plays at start-up, 388 units from the
 # listening position (-38.8 dB), and Escape ends the program at once.
 source "$(dirname "$0")/lib.sh"
-if [[ ${TF_AUDIO_STANDIN:-0} == 1 ]]; then
-  echo "SKIP: tonefield is built with a silent audio stand-in"
-  exit 77
-fi
 
 make_program_folder
 sox -q -n -r 48000 -b 16 -c 1 "$folder/loud sine.wav" synth 2 sine 1000 gain -0.5
