@@ -1,6 +1,9 @@
 // Tonefield's entry point: builds every seam once, hands them to the main
 // window's state, runs the start-up and then the event loop.
 #include <QApplication>
+#include <cstdio>
+
+#include "app/sound_folder.h"
 
 #include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_monitor_window.h"
@@ -12,6 +15,12 @@
 #include "tonefield/core/form1.h"
 
 int main(int argc, char* argv[]) {
+  // Checked before any window opens, so a bad folder ends the program at once.
+  const app::FolderChoice choice = app::chooseSoundFolder(argc, argv);
+  if (!choice.error.empty()) {
+    std::fprintf(stderr, "tonefield: %s\n", choice.error.c_str());
+    return 2;
+  }
   QApplication application(argc, argv);
   platform::qt::disableMotionMerging();
 
@@ -23,7 +32,7 @@ int main(int argc, char* argv[]) {
   const auto monitor = platform::makeQtMonitorWindows();
   const platform::Seams seams{window, *audio, pointer, *clipboard, *process, *monitor};
 
-  tonefield::Form1 form(seams);
+  tonefield::Form1 form(seams, choice.folder);
   window.mainWindow().setHandlers({
       .keyDown = [&form](int keyCode, int shift) { form.keyDown(keyCode, shift); },
       .mouseDown = [&form](int button, int shift) { form.mouseDown(button, shift); },
