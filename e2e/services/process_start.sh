@@ -21,18 +21,21 @@ cat >"$dir/record.sh" <<'SCRIPT'
 printf '%s:%s\0' "$#" "$1" >>"${0%/*}/record"
 SCRIPT
 chmod +x "$dir/record.sh"
+cp "$dir/record.sh" "$dir/voxlet"
 
 count_records() { [[ -e $dir/record ]] && tr -cd '\0' <"$dir/record" | wc -c || echo 0; }
 zombies_of() { ps -o stat= --ppid "$1" | grep -c '^Z' || true; }
-recorders_left() { pgrep -f -- "^/bin/bash $dir/record.sh" | wc -l; }
+recorders_left() { pgrep -f -- "^/bin/bash $dir/(record.sh|voxlet)" | wc -l; }
 
 # Runs start_many with the arguments from the working folder $dir, waits for
 # every record and checks for zombies while start_many still runs.
 run() {
-  local via=$1; shift
+  local via=$1 prefix=""; shift
+  local program=$dir/record.sh
+  if [[ $via == --announce ]]; then program=$dir/voxlet; prefix="100,2,"; fi
   rm -f "$dir/record" "$dir/in"
   mkfifo "$dir/in"
-  (cd "$dir" && exec "$start_many" $via "$dir/record.sh" "$@") <"$dir/in" >"$dir/out" &
+  (cd "$dir" && exec "$start_many" $via "$program" "$@") <"$dir/in" >"$dir/out" &
   runner_pid=$!
   exec 4>"$dir/in"
   for _ in $(seq 300); do (( $(count_records) >= $# )) && break; sleep 0.1; done
@@ -45,7 +48,7 @@ run() {
   wait "$runner_pid" || fail "start_many reported a failed start"
   runner_pid=
   cat "$dir/out"
-  printf '1:%s\0' "$@" | sort -z >"$dir/want"
+  printf "1:$prefix%s\0" "$@" | sort -z >"$dir/want"
   sort -z "$dir/record" >"$dir/got"
   cmp -s "$dir/got" "$dir/want" || fail "recorded arguments differ: $(od -c "$dir/got" | head -20)"
 }
@@ -60,6 +63,11 @@ hostile=('$(touch x).wav' 'a;b.wav' '-h.wav' '--x.wav' "it's \"q\".wav" $'line\n
 : >"$dir/a.wav"
 run "" "${hostile[@]}"
 for f in x y z; do [[ ! -e $dir/$f ]] || fail "a name was run as a command: $f exists"; done
+
+# Tonefield's own announcements take the same road, "100,2," before the text.
+run --announce "${numbered[@]}"
+run --announce "${hostile[@]}"
+for f in x y z; do [[ ! -e $dir/$f ]] || fail "an announced name was run as a command: $f exists"; done
 
 # The cost of the alternative, for comparison only.
 run --qprocess "${numbered[@]}"
