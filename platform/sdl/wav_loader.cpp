@@ -169,9 +169,12 @@ bool readConverted(SNDFILE* f, const SF_INFO& info, int outChannels, int outRate
     for (;;) {
       std::int16_t* dst = out.room(1, &available);
       if (!dst) return false;
+      // Asks for a chunk at a time: soxr queues all it is asked for, and a tiny file at a
+      // tiny rate would otherwise grow that queue to the whole sound.
+      const std::size_t want = std::min(available, kChunkFrames);
       std::size_t taken = 0, made = 0;
       if (const soxr_error_t err =
-              soxr_process(resampler.get(), in, left, &taken, dst, available, &made)) {
+              soxr_process(resampler.get(), in, left, &taken, dst, want, &made)) {
         *error = std::string("cannot resample: ") + err;
         return false;
       }
@@ -182,7 +185,7 @@ bool readConverted(SNDFILE* f, const SF_INFO& info, int outChannels, int outRate
       }
       in += taken * oc;
       left -= taken;
-      if (left == 0 && made < available) break;
+      if (left == 0 && made < want) break;
     }
   }
   return true;
