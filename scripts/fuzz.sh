@@ -13,6 +13,7 @@ CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTONEFIELD_FUZZERS=ON -DTONEFIELD_BENCHMARKS=OFF -DTONEFIELD_WERROR=ON >/dev/null
 cmake --build "$build" -j"$(nproc)" --target fuzz_wav_loader fuzz_voxlet_arguments
 
+rm -rf "$findings"
 work=$(mktemp -d "${TMPDIR:-/tmp}/tonefield-fuzz.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 

@@ -8,7 +8,7 @@ rm -rf "$out" && mkdir -p "$out" && cd "$out"
 tone() {  # name rate channels seconds sox-output-options...
   local name=$1 rate=$2 channels=$3 seconds=$4
   shift 4
-  sox -n -r "$rate" -c "$channels" "$@" "$name" synth "$seconds" sine 440 vol 0.5
+  sox -R -n -r "$rate" -c "$channels" "$@" "$name" synth "$seconds" sine 440 vol 0.5
 }
 tone u8-mono-8k.wav 8000 1 0.02 -b 8 -e unsigned-integer
 tone s16-stereo-22k.wav 22050 2 0.004 -b 16
@@ -48,6 +48,8 @@ files = {
     # Absurd fields: 65535 channels, the largest rate, a data chunk past the end.
     "absurd-header.wav": riff(fmt(1, 65535, 0xFFFFFFFF, 16, 2)) + b"data" +
                          struct.pack("<I", 0xFFFFFFF0) + samples,
+    # A sane layout at a rate past what the loader takes.
+    "absurd-rate.wav": riff(fmt(1, 2, 2000000, 16), chunk(b"data", samples)),
     # A rate of 1 Hz: every frame becomes tens of thousands at the device rate.
     "one-hertz.wav": riff(fmt(1, 1, 1, 8), chunk(b"data", samples[:16])),
     # A data chunk that claims more than the file holds.
