@@ -36,7 +36,8 @@ start() {  # target seeds [options...]
 
 # Prints one line for a finished target; returns non-zero on any finding.
 report() {  # target exit-status
-  local target=$1 status=$2 log=$work/$target/log
+  local target=$1 status=$2
+  local log=$work/$target/log
   local runs rate cov ft corpus
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
   rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
@@ -51,7 +52,7 @@ report() {  # target exit-status
     return 0
   fi
   mkdir -p "$findings"
-  [[ -z $found ]] || cp $found "$findings/"
+  cp -r "$work/$target/artifacts/." "$findings/"
   cp "$log" "$findings/$target.log"
   local what
   what=$(grep -m1 -o 'SUMMARY: .*' "$log" || echo "exit status $status")
