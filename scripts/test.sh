@@ -17,5 +17,6 @@ cmake --build build/sanitize -j"$jobs"
 status=0
 (cd build/release && ctest --output-on-failure -j"$jobs" -LE e2e) || status=1
 (cd build/release && ctest --output-on-failure -L e2e) || status=1
+scripts/fuzz.sh || status=1
 (cd build/sanitize && ctest --output-on-failure -j"$jobs" -LE e2e) || status=1
 exit $status

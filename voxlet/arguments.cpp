@@ -44,7 +44,8 @@ bool readNumberField(const std::string& field, int& floored) {
   char* end = nullptr;
   const double value = std::strtod(begin, &end);
   if (end == begin || !std::isfinite(value)) return false;
-  for (const char* p = end; *p != '\0'; ++p) {
+  // Walks to the field's end, not the first NUL, so no byte after a NUL goes unread.
+  for (const char* p = end; p != begin + field.size(); ++p) {
     if (!isBlank(*p)) return false;
   }
   const double down = std::floor(value);

@@ -30,7 +30,12 @@ make_program_folder() {
   if [[ $voxlet == recording ]]; then
     cat >"$dir/voxlet" <<'SH'
 #!/bin/sh
-printf '%s\0' "$*" >>"$(dirname "$0")/spoken"
+# Holds a lock while appending: printf may write a text with a newline in
+# two pieces, which another stand-in could split.
+dir=$(dirname "$0")
+exec 9>>"$dir/spoken.lock"
+flock 9
+printf '%s\0' "$*" >>"$dir/spoken"
 SH
     chmod +x "$dir/voxlet"
   else

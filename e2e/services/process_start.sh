@@ -17,7 +17,10 @@ fail() { echo "process_start: $*" >&2; exit 1; }
 
 cat >"$dir/record.sh" <<'SCRIPT'
 #!/bin/bash
-# Records how many arguments came and the first one, NUL-ended.
+# Records how many arguments came and the first one, NUL-ended. Holds a lock
+# while appending: printf may write a text with a newline in two pieces.
+exec 9>>"${0%/*}/record.lock"
+flock 9
 printf '%s:%s\0' "$#" "$1" >>"${0%/*}/record"
 SCRIPT
 chmod +x "$dir/record.sh"

@@ -223,9 +223,12 @@ bool readResampled(SNDFILE* f, const SF_INFO& info, int outChannels, int outRate
       std::size_t available = 0;
       std::int16_t* dst = out.room(1, &available);
       if (!dst) return false;
+      // Asks for a chunk at a time: soxr queues all it is asked for, and a tiny file at a
+      // tiny rate would otherwise grow that queue to the whole sound.
+      const std::size_t want = std::min(available, kChunkFrames);
       std::size_t taken = 0, made = 0;
       if (const soxr_error_t e =
-              soxr_process(resampler.get(), in, frames, &taken, dst, available, &made)) {
+              soxr_process(resampler.get(), in, frames, &taken, dst, want, &made)) {
         *error = std::string("cannot resample: ") + e;
         return false;
       }
@@ -236,7 +239,7 @@ bool readResampled(SNDFILE* f, const SF_INFO& info, int outChannels, int outRate
       }
       in += taken * oc;
       frames -= taken;
-      if (frames == 0 && made < available) return true;
+      if (frames == 0 && made < want) return true;
     }
   };
 

@@ -102,4 +102,20 @@ TEST(WavLoaderTest, ResamplesALoopWithoutAClickAtTheSeam) {
   }
 }
 
+TEST(WavLoaderTest, ResamplesATinyFileAtATinyRateToItsWholeLength) {
+  // Makes sixteen seconds at the device rate from sixteen stereo frames of half scale at 1 Hz.
+  TempFolder dir;
+  const std::string path = dir.path("one-hertz.wav");
+  std::string bytes = audio_test::wavHeader(2, 1, 16, 16 * 4);
+  for (int i = 0; i < 16 * 2; ++i) bytes += std::string("\x00\x40", 2);
+  audio_test::writeBytes(path, bytes);
+  const auto r = loadWav(path, kDeviceRate);
+  ASSERT_TRUE(r.ok()) << r.error;
+  ASSERT_EQ(r.pcm.channels, 2);
+  EXPECT_NEAR(static_cast<double>(r.pcm.frames), 16.0 * kDeviceRate, 64);
+  const std::size_t middle = r.pcm.frames / 2 * 2;
+  EXPECT_NEAR(r.pcm.samples[middle], 16384, 1000);
+  EXPECT_NEAR(r.pcm.samples[middle + 1], 16384, 1000);
+}
+
 }  // namespace

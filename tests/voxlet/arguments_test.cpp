@@ -77,6 +77,20 @@ TEST(ArgumentTextTest, HugeNumbersSaturateInsteadOfOverflowing) {
   EXPECT_EQ(arguments.rate, INT_MIN);
 }
 
+// Joins two texts with a NUL byte between them.
+std::string withNul(const std::string& before, const std::string& after) {
+  return before + '\0' + after;
+}
+
+TEST(ArgumentTextTest, NulInsideANumberFieldIsNotANumber) {
+  int floored = 0;
+  EXPECT_FALSE(voxlet::readNumberField(withNul("2", "5"), floored));
+  EXPECT_FALSE(voxlet::readNumberField(withNul("2 ", ""), floored));
+  const auto parsed = voxlet::parseArguments(withNul("100.9,2.", "5,Hi"));
+  ASSERT_TRUE(std::holds_alternative<voxlet::ArgumentError>(parsed));
+  EXPECT_EQ(std::get<voxlet::ArgumentError>(parsed), voxlet::ArgumentError::badRate);
+}
+
 TEST(ArgumentTextTest, JoinsArgumentsWithSingleBlanks) {
   const char* argv[] = {"voxlet", "100,2,Showing", "all,", "12", "files"};
   EXPECT_EQ(voxlet::joinArguments(5, argv), "100,2,Showing all, 12 files");
