@@ -9,6 +9,7 @@ Runs on the private desktop, which records the null sink "cap":
   scripts/with-desktop.sh bench/perf/perf_figures.py BUILD/bin BUILD/bench/perf/board_walk
 or: cmake --build build --target bench_perf"""
 import ctypes
+import math
 import os
 import re
 import shutil
@@ -84,8 +85,24 @@ class Recorder:
         while not self.quiet_for(seconds) and time.monotonic() < deadline:
             time.sleep(0.05)
 
+    def last_samples(self, seconds):
+        now = time.monotonic()
+        with self.lock:
+            recent = [d for a, d in self.blocks if a > now - seconds]
+        return memoryview(b"".join(recent)[:sum(len(d) for d in recent) // 2 * 2]).cast("h")
+
     def stop(self):
         self.proc.terminate()
+
+
+def level_db(samples, frequency):
+    """The level of one frequency in dB of a full-scale sine (Goertzel)."""
+    k = 2 * math.cos(2 * math.pi * frequency / RATE)
+    s1 = s2 = 0.0
+    for x in samples:
+        s1, s2 = x / 32768 + k * s1 - s2, s1
+    power = max(s1 * s1 + s2 * s2 - k * s1 * s2, 1e-30)
+    return 20 * math.log10(2 * math.sqrt(power) / max(len(samples), 1))
 
 
 class Pointer:
@@ -299,7 +316,10 @@ def idle_and_memory(root, bin_dir, recorder, pointer):
     # (2,1), (1,2) and (2,2) are 388 units away and play at -38.8 dB.
     pointer.glide_by(-275, -275)
     time.sleep(1.5)
-    playing = pactl_stream(program.proc.pid)
+    # (1,1), (2,1), (1,2) and (2,2) hold ten0, ten1, ten3 and ten4.
+    samples = recorder.last_samples(1)
+    heard = [f for f in (300, 400, 600, 700) if level_db(samples, f) > -70]
+    levels = ", ".join(f"{f} Hz {level_db(samples, f):.1f} dB" for f in (300, 400, 600, 700))
     before, start = program.cpu_seconds(), time.monotonic()
     time.sleep(10)
     cpu = (program.cpu_seconds() - before) / (time.monotonic() - start) * 100
@@ -308,7 +328,7 @@ def idle_and_memory(root, bin_dir, recorder, pointer):
     goal = 2 * decoded_mb + base
     print(f"  CPU, four voices playing, over 10 s   {cpu:5.2f} % of one core"
           f"  (goal under 2 %: {'met' if cpu < 2 else 'MISSED'})")
-    print(f"  stream heard by the sound server      {playing or 'not found'}")
+    print(f"  voices heard in the capture           {len(heard)} of 4 ({levels})")
     print(f"  resident memory, empty folder (base)  {base:6.1f} MiB")
     print(f"  resident memory, four 10 MB files     {resident:6.1f} MiB  (decoded"
           f" {decoded_mb:.1f} MiB; goal under {goal:.1f} MiB: {'met' if resident < goal else 'MISSED'})")

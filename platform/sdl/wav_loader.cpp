@@ -11,6 +11,9 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <numeric>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace platform::sdl {
@@ -22,6 +25,9 @@ constexpr int kMaxRate = 1'000'000;
 constexpr std::size_t kChunkFrames = 16384;
 constexpr std::size_t kPrimeFrames = 4096;  // of the file's far end, fed to the resampler around it
 constexpr std::size_t kMaxSeconds = 3600;
+// Resampling runs in pieces of at least kMinPieceFrames on up to this many threads.
+constexpr std::size_t kMaxThreads = 4;
+constexpr std::size_t kMinPieceFrames = kChunkFrames;
 
 LoadResult failure(std::string why) {
   LoadResult r;
@@ -265,6 +271,144 @@ bool readResampled(SNDFILE* f, const SF_INFO& info, int outChannels, int outRate
   return true;
 }
 
+// A file read through pread, so that each thread's handle keeps its own position.
+struct SharedFile {
+  int fd;
+  sf_count_t size;
+  sf_count_t offset = 0;
+
+  static sf_count_t length(void* self) { return static_cast<SharedFile*>(self)->size; }
+  static sf_count_t seek(sf_count_t offset, int whence, void* self) {
+    auto* f = static_cast<SharedFile*>(self);
+    const sf_count_t base = whence == SEEK_CUR ? f->offset : whence == SEEK_END ? f->size : 0;
+    if (base + offset < 0) return -1;
+    return f->offset = base + offset;
+  }
+  static sf_count_t read(void* ptr, sf_count_t count, void* self) {
+    auto* f = static_cast<SharedFile*>(self);
+    const ssize_t n = ::pread(f->fd, ptr, static_cast<std::size_t>(count), f->offset);
+    if (n <= 0) return 0;
+    f->offset += n;
+    return n;
+  }
+  static sf_count_t write(const void*, sf_count_t, void*) { return 0; }
+  static sf_count_t tell(void* self) { return static_cast<SharedFile*>(self)->offset; }
+};
+
+// Decodes and resamples frames [first, last) of a looping sound into out, on
+// a handle of its own, primed on each side by prime frames of the loop around
+// them. Every bound is a whole number of the rates' common period, so the
+// pieces line up with the output of one pass over the whole sound.
+bool resamplePiece(SharedFile file, const SF_INFO& info, int outChannels, int outRate,
+                   std::size_t first, std::size_t last, std::size_t prime, std::int16_t* out,
+                   std::size_t outFrames) {
+  SF_VIRTUAL_IO io{SharedFile::length, SharedFile::seek, SharedFile::read, SharedFile::write,
+                   SharedFile::tell};
+  SF_INFO mine{};
+  std::unique_ptr<SNDFILE, SndCloser> f(sf_open_virtual(&io, SFM_READ, &mine, &file));
+  if (!f || mine.frames != info.frames || mine.channels != info.channels) return false;
+  sf_command(f.get(), SFC_SET_CLIPPING, nullptr, SF_TRUE);
+
+  const auto oc = static_cast<std::size_t>(outChannels);
+  soxr_io_spec_t spec = soxr_io_spec(SOXR_FLOAT32_I, SOXR_INT16_I);
+  spec.flags |= SOXR_NO_DITHER;
+  const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
+  soxr_error_t err = nullptr;
+  std::unique_ptr<soxr, SoxrCloser> resampler(
+      soxr_create(info.samplerate, outRate, oc, &err, &spec, &quality, nullptr));
+  if (err || !resampler) return false;
+
+  const auto total = static_cast<std::size_t>(info.frames);
+  const std::size_t skip =
+      prime * static_cast<std::size_t>(outRate) / static_cast<std::size_t>(info.samplerate);
+  std::vector<std::int16_t> made(kChunkFrames * oc);
+  std::size_t position = 0, kept = 0;
+  // Feeds frames (null: the flush) and keeps the output past the priming; false on an error.
+  const auto feed = [&](const float* in, std::size_t frames) {
+    do {
+      std::size_t taken = 0, got = 0;
+      if (soxr_process(resampler.get(), in, frames, &taken, made.data(), kChunkFrames, &got))
+        return false;
+      if (!in && !got) return false;
+      const std::size_t from = std::clamp(skip, position, position + got) - position;
+      const std::size_t count = std::min(got - from, outFrames - kept);
+      std::copy_n(made.data() + from * oc, count * oc, out + kept * oc);
+      kept += count;
+      position += got;
+      if (in) in += taken * oc;
+      frames -= taken;
+    } while ((frames > 0 || !in) && kept < outFrames);
+    return true;
+  };
+
+  // Walks the loop in runs that do not cross its end.
+  FoldingReader reader(f.get(), info.channels, outChannels);
+  std::size_t at = first + total - prime, cursor = total;
+  const std::size_t end = last + total + prime;
+  while (at < end && kept < outFrames) {
+    const std::size_t start = at % total;
+    if (start != cursor && sf_seek(f.get(), static_cast<sf_count_t>(start), SEEK_SET) < 0)
+      return false;
+    const std::size_t run = std::min({total - start, end - at, kChunkFrames});
+    if (reader.next(run) != run || !feed(reader.frames(), run)) return false;
+    at += run;
+    cursor = start + run;
+  }
+  return kept == outFrames || feed(nullptr, 0);
+}
+
+// Decodes and resamples a sound in pieces on several threads, each primed as
+// in readResampled; the window thread waits far less long. Returns false, and
+// leaves out alone, when the file does not suit or a piece fails.
+bool readResampledInParallel(SharedFile file, const SF_INFO& info, int outChannels, int outRate,
+                             SampleBuffer& out) {
+  const auto common = static_cast<std::size_t>(std::gcd(info.samplerate, outRate));
+  const std::size_t inStep = static_cast<std::size_t>(info.samplerate) / common;
+  const std::size_t outStep = static_cast<std::size_t>(outRate) / common;
+  const std::size_t threads =
+      std::min<std::size_t>(kMaxThreads, std::thread::hardware_concurrency());
+  const auto total = static_cast<std::size_t>(std::max<sf_count_t>(info.frames, 0));
+  if (!info.seekable || total < 2 * kMinPieceFrames || inStep > kPrimeFrames || threads < 2)
+    return false;
+
+  const std::size_t outTotal = static_cast<std::size_t>(
+      std::llround(static_cast<double>(total) * outRate / info.samplerate));
+  std::size_t available = 0;
+  std::int16_t* dst = out.room(outTotal, &available);
+  if (!dst || available < outTotal) return false;
+
+  const std::size_t prime = kPrimeFrames / inStep * inStep;
+  const std::size_t pieces = std::min(threads, total / kMinPieceFrames);
+  const std::size_t length = total / pieces / inStep * inStep;
+  const auto oc = static_cast<std::size_t>(outChannels);
+  std::vector<char> ok(pieces, 0);
+  const auto piece = [&](std::size_t k) {
+    const std::size_t first = k * length, last = k + 1 == pieces ? total : first + length;
+    const std::size_t outFirst = first / inStep * outStep;
+    const std::size_t outLast = k + 1 == pieces ? outTotal : last / inStep * outStep;
+    try {
+      ok[k] = resamplePiece(file, info, outChannels, outRate, first, last, prime,
+                            dst + outFirst * oc, outLast - outFirst);
+    } catch (const std::bad_alloc&) {
+      ok[k] = 0;
+    }
+  };
+  std::vector<std::thread> workers;
+  for (std::size_t k = 1; k < pieces; ++k) {
+    // Runs the piece here when no thread can be had.
+    try {
+      workers.emplace_back(piece, k);
+    } catch (const std::system_error&) {
+      piece(k);
+    }
+  }
+  piece(0);
+  for (auto& w : workers) w.join();
+  if (std::find(ok.begin(), ok.end(), 0) != ok.end()) return false;
+  out.commit(outTotal);
+  return true;
+}
+
 LoadResult decode(const std::string& path, int outputRate) {
   // Opens without blocking, so a FIFO or device named .wav cannot stall the load.
   Fd fd{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
@@ -303,7 +447,8 @@ LoadResult decode(const std::string& path, int outputRate) {
   const bool isFloat = encoding == SF_FORMAT_FLOAT || encoding == SF_FORMAT_DOUBLE;
   bool done;
   if (info.samplerate != outputRate)
-    done = readResampled(file.get(), info, outChannels, outputRate, out, &error);
+    done = readResampledInParallel({fd.fd, st.st_size}, info, outChannels, outputRate, out) ||
+           readResampled(file.get(), info, outChannels, outputRate, out, &error);
   else if (info.channels <= 2 && !isFloat)
     done = readDirect(file.get(), out);
   else
