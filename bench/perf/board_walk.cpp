@@ -121,7 +121,8 @@ int main(int argc, char** argv) {
   if (!form.soundDevice) return 1;
   fakes.window.activate(true);
 
-  // Ticks on the 50 ms grid; one that falls due while another runs is dropped.
+  // Ticks every 50 ms like the window's timer: a tick that falls due while
+  // the previous one runs fires as soon as it ends, once.
   constexpr auto kPeriod = std::chrono::milliseconds(tonefield::kTimer1IntervalMs);
   constexpr int kTicksPerStep = 4;
   const std::vector<int> keys = snakeKeys(form.lastCol, form.lastRow, steps);
@@ -138,7 +139,8 @@ int main(int argc, char** argv) {
       form.keyDown(keys[static_cast<std::size_t>(tick / kTicksPerStep)], 0);
     form.timer1Tick();
     std::printf("busy %.3f\n", msSince(start));
-    while (due <= Clock::now()) due += kPeriod;
+    due += kPeriod;
+    if (due < start) due = start + kPeriod;
   }
   std::fflush(stdout);
   return 0;

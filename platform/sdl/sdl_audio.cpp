@@ -11,7 +11,9 @@ namespace platform {
 namespace {
 
 constexpr int kPreferredRate = 48000;
-constexpr int kBufferFrames = 512;
+// Halves the sound server client's wake-ups of 512 frames, most of the idle CPU, for 11 ms more
+// latency.
+constexpr int kBufferFrames = 1024;
 
 // Keeps SDL's audio subsystem initialised while any device uses it.
 struct AudioSubsystem {

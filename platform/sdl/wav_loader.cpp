@@ -358,10 +358,10 @@ bool resamplePiece(SharedFile file, const SF_INFO& info, int outChannels, int ou
 }
 
 // Decodes and resamples a sound in pieces on several threads, each primed as
-// in readResampled; the window thread waits far less long. Returns false, and
-// leaves out alone, when the file does not suit or a piece fails.
+// in readResampled; the window thread waits far less long. Returns false, with
+// out still empty, when the file does not suit or a piece fails.
 bool readResampledInParallel(SharedFile file, const SF_INFO& info, int outChannels, int outRate,
-                             SampleBuffer& out) {
+                             std::size_t maxFrames, SampleBuffer& out) {
   const auto common = static_cast<std::size_t>(std::gcd(info.samplerate, outRate));
   const std::size_t inStep = static_cast<std::size_t>(info.samplerate) / common;
   const std::size_t outStep = static_cast<std::size_t>(outRate) / common;
@@ -373,6 +373,7 @@ bool readResampledInParallel(SharedFile file, const SF_INFO& info, int outChanne
 
   const std::size_t outTotal = static_cast<std::size_t>(
       std::llround(static_cast<double>(total) * outRate / info.samplerate));
+  if (outTotal > maxFrames) return false;
   std::size_t available = 0;
   std::int16_t* dst = out.room(outTotal, &available);
   if (!dst || available < outTotal) return false;
@@ -447,7 +448,10 @@ LoadResult decode(const std::string& path, int outputRate) {
   const bool isFloat = encoding == SF_FORMAT_FLOAT || encoding == SF_FORMAT_DOUBLE;
   bool done;
   if (info.samplerate != outputRate)
-    done = readResampledInParallel({fd.fd, st.st_size}, info, outChannels, outputRate, out) ||
+    // Splits only a sound whose claimed length the file's size allows.
+    done = (claimed == static_cast<std::size_t>(std::max<sf_count_t>(info.frames, 0)) &&
+            readResampledInParallel({fd.fd, st.st_size}, info, outChannels, outputRate, maxFrames,
+                                    out)) ||
            readResampled(file.get(), info, outChannels, outputRate, out, &error);
   else if (info.channels <= 2 && !isFloat)
     done = readDirect(file.get(), out);
