@@ -382,7 +382,7 @@ def move_latency(root, bin_dir, recorder, pointer):
     program.stop()
     print(f"  move to first audible sample           {median_text(latencies)}")
     print(f"  budget: tick period 50 ms (0..50 ms wait, 25 ms on average)"
-          f" + SDL buffer 1024 frames ({1024 / RATE * 1000:.1f} ms) + the server's latency")
+          f" + SDL buffer 512 frames ({512 / RATE * 1000:.1f} ms) + the server's latency")
     print(f"  stream as the sound server reports it  {stream or 'not found'}")
 
 

@@ -11,9 +11,9 @@ namespace platform {
 namespace {
 
 constexpr int kPreferredRate = 48000;
-// Halves the sound server client's wake-ups of 512 frames, most of the idle CPU, for 11 ms more
-// latency.
-constexpr int kBufferFrames = 1024;
+// About 10 ms: what a pointer move waits for beyond the tick. A buffer of 1024 frames would
+// halve the sound server client's wake-ups (most of the idle CPU) at 11 ms more latency.
+constexpr int kBufferFrames = 512;
 
 // Keeps SDL's audio subsystem initialised while any device uses it.
 struct AudioSubsystem {

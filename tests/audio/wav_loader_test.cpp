@@ -102,6 +102,31 @@ TEST(WavLoaderTest, ResamplesALoopWithoutAClickAtTheSeam) {
   }
 }
 
+TEST(WavLoaderTest, ResamplesALongFileWithoutAClickAnywhere) {
+  // Long enough to be resampled in pieces; a click at any join bends the wave sharply.
+  TempFolder dir;
+  const int rate = 44100;
+  const double amplitude = 16000, hz = 441;
+  std::vector<std::int16_t> samples;
+  for (int i = 0; i < 4 * rate; ++i)
+    samples.push_back(static_cast<std::int16_t>(
+        std::lrint(amplitude * std::sin(2 * std::numbers::pi * hz * i / rate))));
+  const std::string path = dir.path("long.wav");
+  ASSERT_TRUE(audio_test::writePcm16(path, 1, rate, samples));
+  const auto r = loadWav(path, kDeviceRate);
+  ASSERT_TRUE(r.ok()) << r.error;
+  ASSERT_EQ(r.pcm.frames, static_cast<std::size_t>(4 * kDeviceRate));
+  const double step = 2 * std::numbers::pi * hz / kDeviceRate;
+  const double smoothBend = amplitude * step * step;  // the largest second difference of the sine
+  int worst = 0;
+  std::size_t at = 0;
+  for (std::size_t i = 1; i + 1 < r.pcm.frames; ++i) {
+    const int bend = std::abs(r.pcm.samples[i + 1] - 2 * r.pcm.samples[i] + r.pcm.samples[i - 1]);
+    if (bend > worst) worst = bend, at = i;
+  }
+  EXPECT_LE(worst, smoothBend * 1.5 + 4) << "at frame " << at;
+}
+
 TEST(WavLoaderTest, ResamplesATinyFileAtATinyRateToItsWholeLength) {
   // Makes sixteen seconds at the device rate from sixteen stereo frames of half scale at 1 Hz.
   TempFolder dir;
