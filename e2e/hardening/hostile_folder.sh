@@ -71,6 +71,10 @@ for name in '!vanish' '#fifo later' empty 'huge fmt' text truncated; do
     fail "no load failure reported for $name.wav; stderr: $(cat "$dir/stderr")"
   note "${line#"tonefield: cannot load $dir/"}"
 done
+# The folder, the broken link and the FIFO are never listed, so never loaded.
+for name in x y fifo; do
+  ! grep -aqF "$dir/$name.wav:" "$dir/stderr" || fail "$name.wav was loaded"
+done
 other=$(grep -av "^tonefield: cannot load $dir/" "$dir/stderr" || true)
 [[ -z $other ]] || fail "unexpected stderr lines: $other"
 
