@@ -21,6 +21,7 @@ startup_errors=$(wc -l <"$dir/stderr")
 count() { tr -cd '\0' <"$dir/spoken" 2>/dev/null | wc -c; }
 last() { tr '\0' '\n' <"$dir/spoken" | tail -n1; }
 rss_kib() { awk '/^VmRSS:/{print $2}' "/proc/$TF_PID/status"; }
+threads() { awk '/^Threads:/{print $2}' "/proc/$TF_PID/status"; }
 fds() { find "/proc/$TF_PID/fd" -mindepth 1 -maxdepth 1 | wc -l; }
 children() { ps --ppid "$TF_PID" -o pid=,stat=,args= || true; }
 zombies() { ps --ppid "$TF_PID" -o stat= | grep -c '^Z' || true; }
@@ -44,8 +45,8 @@ answer() {
   done
   fail "Space not answered within 1 s"
 }
-# Prints the settled state: resident KiB, open files, children, zombies.
-settled() { echo "$(rss_kib) $(fds) $(children | wc -l) $(zombies)"; }
+# Prints the settled state: resident KiB, open files, children, zombies, threads.
+settled() { echo "$(rss_kib) $(fds) $(children | wc -l) $(zombies) $(threads)"; }
 
 rss=() fd=() when=()
 elapsed=0 round=0 inputs=0 warmed=
@@ -60,8 +61,9 @@ while ((elapsed < seconds)); do
   if [[ -z $warmed ]] && ((elapsed >= warmup)); then
     warmed=$elapsed
     took=$(answer)
-    read -r base_rss base_fds base_children base_zombies <<<"$(settled)"
-    note "after warm-up (${elapsed}s): answer in $took s; RSS $base_rss KiB, $base_fds fds, $base_children children, $base_zombies zombies"
+    read -r base_rss base_fds base_children base_zombies base_threads <<<"$(settled)"
+    note "after warm-up (${elapsed}s): answer in $took s; RSS $base_rss KiB, $base_fds fds," \
+      "$base_children children, $base_zombies zombies, $base_threads threads"
   elif ((round % 6 == 0)); then
     note "at ${elapsed}s: answer in $(answer) s"
   fi
@@ -71,8 +73,9 @@ note "RSS samples (KiB at s): $(for i in "${!rss[@]}"; do printf '%s@%s ' "${rss
 note "fd samples: ${fd[*]}"
 
 took=$(answer)
-read -r end_rss end_fds end_children end_zombies <<<"$(settled)"
-note "at the end: answer in $took s; RSS $end_rss KiB, $end_fds fds, $end_children children, $end_zombies zombies, $(voxlets) voxlets running"
+read -r end_rss end_fds end_children end_zombies end_threads <<<"$(settled)"
+note "at the end: answer in $took s; RSS $end_rss KiB, $end_fds fds, $end_children children," \
+  "$end_zombies zombies, $end_threads threads, $(voxlets) voxlets running"
 python3 "$here/soak_tools.py" spoken "$dir" "$files"
 
 # Memory: no sample after the warm-up more than 8 MiB above the warm-up level.
@@ -83,6 +86,7 @@ for i in "${!rss[@]}"; do ((when[i] > warmed && rss[i] > peak)) && peak=${rss[$i
 # Open files: settled counts equal; under input, only a few children's in flight.
 ((end_fds <= base_fds)) || fail "open files grew from $base_fds to $end_fds"
 for n in "${fd[@]}"; do ((n <= base_fds + 8)) || fail "open files reached $n (settled $base_fds)"; done
+((end_threads <= base_threads)) || fail "threads grew from $base_threads to $end_threads"
 ((end_children == 0 && end_zombies == 0)) || fail "children left: $(children)"
 (($(voxlets) == 0)) || fail "voxlets still run"
 later=$(tail -n +$((startup_errors + 1)) "$dir/stderr")
