@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "platform/log_text.h"
 #include "platform/sdl/gain.h"
 #include "platform/sdl/wav_loader.h"
 #include "platform/window.h"
@@ -56,7 +57,8 @@ class SilentSound final : public Sound {
 };
 
 void reportLoadFailure(const std::string& path, const std::string& why) {
-  std::fprintf(stderr, "tonefield: cannot load %s: %s\n", path.c_str(), why.c_str());
+  std::fprintf(stderr, "tonefield: cannot load %s: %s\n", logText(path).c_str(),
+               logText(why).c_str());
 }
 
 }  // namespace

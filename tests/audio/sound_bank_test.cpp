@@ -218,4 +218,15 @@ TEST_F(SoundBankTest, BadFilesGiveASilentIdleSoundAndOneLine) {
   }
 }
 
+TEST_F(SoundBankTest, ALoadFailureStaysOnOneLineWhateverTheName) {
+  const std::string path = dir.path("new\nline\x1b[2J.wav");
+  audio_test::writeBytes(path, "");
+  testing::internal::CaptureStderr();
+  auto sound = bank->load(path);
+  const std::string err = testing::internal::GetCapturedStderr();
+  ASSERT_NE(sound, nullptr);
+  EXPECT_EQ(err,
+            "tonefield: cannot load " + dir.path("new\\x0aline\\x1b[2J.wav") + ": empty file\n");
+}
+
 }  // namespace

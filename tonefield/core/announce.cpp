@@ -1,5 +1,6 @@
 #include <cstdio>
 
+#include "platform/log_text.h"
 #include "tonefield/core/form1.h"
 
 namespace tonefield {
@@ -9,8 +10,8 @@ void Form1::announce(const std::string& text) {
   // whole, so blanks, commas and quotes in a file name reach it unchanged.
   const std::string program = programFolder + "/voxlet";
   if (!seams.process.startDetached(program, {"100,2," + text})) {
-    std::fprintf(stderr, "tonefield: cannot start %s; not spoken: %s\n", program.c_str(),
-                 text.c_str());
+    std::fprintf(stderr, "tonefield: cannot start %s; not spoken: %s\n",
+                 platform::logText(program).c_str(), platform::logText(text).c_str());
   }
 }
 
