@@ -13,7 +13,7 @@ namespace {
 
 // Waits up to one second for the window manager to frame the window.
 constexpr int kPinPollMs = 20;
-constexpr int kPinAttempts = 50;
+constexpr int kPinAttempts = 250;  // 5 s: a loaded desktop frames windows late
 
 // The XKB group sits in bits 13 and 14 of an X key event's state.
 int xkbGroupOf(quint32 nativeModifiers) {

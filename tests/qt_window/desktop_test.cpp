@@ -45,7 +45,14 @@ struct DesktopTest : ::testing::Test {
     window.setWindowTitle("desktop test");
     window.showFixedMaximized();
     EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
-    QTest::qWait(1200);  // lets the window be pinned to the work area
+    // Lets the window manager frame the window and the window pin itself to the
+    // work area; a loaded machine may take a while.
+    const QRect area = window.screen()->availableGeometry();
+    for (int waited = 0; waited < 8000; waited += 50) {
+      if (window.frameGeometry() == area && window.minimumSize() == window.maximumSize()) break;
+      QTest::qWait(50);
+    }
+    QTest::qWait(200);
   }
   // Handles the events that reach the window within a short while.
   void settle() { QTest::qWait(300); }
