@@ -342,14 +342,14 @@ def pactl_stream(pid):
         if f'application.process.id = "{pid}"' in block:
             buffer = re.search(r"Buffer Latency: (\d+) usec", block)
             sink = re.search(r"Sink Latency: (\d+) usec", block)
-            spec = re.search(r"Sample Specification: (.*)", block)
+            sample_format = re.search(r"Sample Specification: (.*)", block)
             parts = []
             if buffer:
                 parts.append(f"buffer latency {int(buffer.group(1)) / 1000:.1f} ms")
             if sink:
                 parts.append(f"sink latency {int(sink.group(1)) / 1000:.1f} ms")
-            if spec:
-                parts.append(spec.group(1).strip())
+            if sample_format:
+                parts.append(sample_format.group(1).strip())
             return ", ".join(parts)
     return None
 
