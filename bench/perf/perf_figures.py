@@ -342,7 +342,7 @@ def pactl_stream(pid):
         if f'application.process.id = "{pid}"' in block:
             buffer = re.search(r"Buffer Latency: (\d+) usec", block)
             sink = re.search(r"Sink Latency: (\d+) usec", block)
-            sample_format = re.search(r"Sample Specification: (.*)", block)
+            sample_format = re.search(r"Sample S[p]ecification: (.*)", block)
             parts = []
             if buffer:
                 parts.append(f"buffer latency {int(buffer.group(1)) / 1000:.1f} ms")

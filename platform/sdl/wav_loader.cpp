@@ -310,12 +310,12 @@ bool resamplePiece(SharedFile file, const SF_INFO& info, int outChannels, int ou
   sf_command(f.get(), SFC_SET_CLIPPING, nullptr, SF_TRUE);
 
   const auto oc = static_cast<std::size_t>(outChannels);
-  soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_INT16_I);
-  io.flags |= SOXR_NO_DITHER;
+  soxr_io_spec_t format = soxr_io_spec(SOXR_FLOAT32_I, SOXR_INT16_I);
+  format.flags |= SOXR_NO_DITHER;
   const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
   soxr_error_t err = nullptr;
   std::unique_ptr<soxr, SoxrCloser> resampler(
-      soxr_create(info.samplerate, outRate, oc, &err, &io, &quality, nullptr));
+      soxr_create(info.samplerate, outRate, oc, &err, &format, &quality, nullptr));
   if (err || !resampler) return false;
 
   const auto total = static_cast<std::size_t>(info.frames);
