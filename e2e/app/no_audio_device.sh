@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Without a reachable audio device the program shows its one message box and
 # ends once it is confirmed; the main window never shows.
-source "$(dirname "$0")/lib.sh"
+source "$TF_SOURCE/e2e/lib/common.sh"
 
-make_program_folder "a tone.wav"
+folder=$WORK/program
+make_program_folder "$folder"
+sine_wav "$folder/a tone.wav" 1000 1
 PULSE_SERVER=unix:/nonexistent ALSA_CONFIG_PATH=/dev/null "$folder/tonefield" >"$folder/log" 2>&1 &
 tonefield_pid=$!
 box=$(wait_for_window "Tonefield - Veltane" 10) || fail "no message box titled 'Tonefield - Veltane'"

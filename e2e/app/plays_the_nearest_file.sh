@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # A folder with one loud 1 kHz sine: it plays at start-up, 388 units from the
 # listening position (-38.8 dB), and Escape ends the program at once.
-source "$(dirname "$0")/lib.sh"
+source "$TF_SOURCE/e2e/lib/common.sh"
 
-make_program_folder
+folder=$WORK/program
+make_program_folder "$folder"
 sox -q -n -r 48000 -b 16 -c 1 "$folder/loud sine.wav" synth 2 sine 1000 gain -0.5
 "$folder/tonefield" >"$folder/log" 2>&1 &
 tonefield_pid=$!
-window=$(wait_for_window "$caption" 10) || fail "no main window"
+window=$(wait_for_window "$TF_CAPTION" 10) || fail "no main window"
 sleep 1.5
 timeout 3 parecord -d cap.monitor --latency-msec=20 --file-format=wav "$folder/capture.wav" || true
 stats=$(sox "$folder/capture.wav" -n remix - stat 2>&1)

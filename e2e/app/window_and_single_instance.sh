@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # The real program shows one maximised, fixed-size window with its caption;
 # a second copy ends at once and silently; closing the window ends the program.
-source "$(dirname "$0")/lib.sh"
+source "$TF_SOURCE/e2e/lib/common.sh"
 
-make_program_folder "a tone.wav" "b tone.wav"
+folder=$WORK/program
+make_program_folder "$folder"
+sine_wav "$folder/a tone.wav" 1000 1
+sine_wav "$folder/b tone.wav" 1000 1
 "$folder/tonefield" >"$folder/first.log" 2>&1 &
 tonefield_pid=$!
-window=$(wait_for_window "$caption" 10) || fail "no window named '$caption'"
+window=$(wait_for_window "$TF_CAPTION" 10) || fail "no window named '$TF_CAPTION'"
 sleep 1.5  # lets the window settle at its final size
 
 read -r x y width height < <(xwininfo -id "$window" |

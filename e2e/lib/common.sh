@@ -7,6 +7,7 @@ set -euo pipefail
 E2E_LIB=$TF_SOURCE/e2e/lib
 WORK=$(mktemp -d "${TONEFIELD_DESKTOP:-/tmp}/e2e.XXXXXX")
 TF_PID=
+TF_CAPTION="Tonefield (v0.1 beta) - by Veltane"
 
 fail() {
   echo "FAIL: $*" >&2
@@ -61,6 +62,33 @@ start_tonefield() {
   TF_WINDOW=$(xdotool search --pid "$TF_PID" --name 'Tonefield' | head -n1)
   [[ -n $TF_WINDOW ]] || fail "no tonefield window"
   sleep 0.5
+}
+
+# Prints the id of the visible window whose name is exactly NAME, waiting up
+# to SECONDS: wait_for_window NAME [SECONDS]
+wait_for_window() {
+  local name=$1 seconds=${2:-10} id
+  for _ in $(seq $((seconds * 10))); do
+    id=$(xdotool search --onlyvisible --name "^$(sed 's/[][().^$*+?{}|\\]/\\&/g' <<<"$name")\$" 2>/dev/null | head -1 || true)
+    if [[ -n $id ]]; then echo "$id"; return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# Waits up to SECONDS for PID, a child of this shell, to end and sets
+# exit_status to its status; returns 1 if it still runs: wait_for_exit PID [SECONDS]
+wait_for_exit() {
+  local pid=$1 seconds=${2:-5}
+  for _ in $(seq $((seconds * 20))); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      exit_status=0
+      wait "$pid" || exit_status=$?
+      return 0
+    fi
+    sleep 0.05
+  done
+  return 1
 }
 
 # Waits up to SECONDS for tonefield to end; fails if it does not.
