@@ -58,6 +58,23 @@ struct SoxrCloser {
 };
 
 // A growable sample buffer that skips zero-filling, since every sample is written once.
+using Resampler = std::unique_ptr<soxr, SoxrCloser>;
+
+// Makes the resampler every path uses: float frames in, 16-bit frames out, high
+// quality, no dither. Null with *error set when soxr refuses.
+Resampler makeResampler(int inRate, int outRate, std::size_t channels, std::string* error) {
+  soxr_io_spec_t format = soxr_io_spec(SOXR_FLOAT32_I, SOXR_INT16_I);
+  format.flags |= SOXR_NO_DITHER;
+  const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
+  soxr_error_t err = nullptr;
+  Resampler resampler(soxr_create(inRate, outRate, channels, &err, &format, &quality, nullptr));
+  if (err || !resampler) {
+    *error = std::string("cannot resample: ") + (err ? err : "unknown error");
+    resampler.reset();
+  }
+  return resampler;
+}
+
 class SampleBuffer {
  public:
   SampleBuffer(int channels, std::size_t initialFrames, std::size_t maxFrames)
@@ -212,16 +229,8 @@ bool readResampled(SNDFILE* f, const SF_INFO& info, int outChannels, int outRate
     return false;
   }
 
-  soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_INT16_I);
-  io.flags |= SOXR_NO_DITHER;
-  const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
-  soxr_error_t err = nullptr;
-  std::unique_ptr<soxr, SoxrCloser> resampler(
-      soxr_create(info.samplerate, outRate, oc, &err, &io, &quality, nullptr));
-  if (err || !resampler) {
-    *error = std::string("cannot resample: ") + (err ? err : "unknown error");
-    return false;
-  }
+  const Resampler resampler = makeResampler(info.samplerate, outRate, oc, error);
+  if (!resampler) return false;
 
   // Feeds frames (null: the flush) until soxr has taken them all and given all it can.
   auto feed = [&](const float* in, std::size_t frames) {
@@ -310,13 +319,9 @@ bool resamplePiece(SharedFile file, const SF_INFO& info, int outChannels, int ou
   sf_command(f.get(), SFC_SET_CLIPPING, nullptr, SF_TRUE);
 
   const auto oc = static_cast<std::size_t>(outChannels);
-  soxr_io_spec_t format = soxr_io_spec(SOXR_FLOAT32_I, SOXR_INT16_I);
-  format.flags |= SOXR_NO_DITHER;
-  const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
-  soxr_error_t err = nullptr;
-  std::unique_ptr<soxr, SoxrCloser> resampler(
-      soxr_create(info.samplerate, outRate, oc, &err, &format, &quality, nullptr));
-  if (err || !resampler) return false;
+  std::string unused;  // a failed piece falls back to the single pass, which reports
+  const Resampler resampler = makeResampler(info.samplerate, outRate, oc, &unused);
+  if (!resampler) return false;
 
   const auto total = static_cast<std::size_t>(info.frames);
   const std::size_t skip =
