@@ -17,82 +17,14 @@ import statistics
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
-RATE = 48000
-THRESHOLD = 0.02 * 32768  # the null sink records exact zeros in silence
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lib"))
+from capture import RATE, Recorder  # noqa: E402
+
 ROUNDS = 5
 LATENCY_ROUNDS = 12
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
-
-
-class Recorder:
-    """Reads the sink's monitor in small blocks and stamps each on arrival."""
-
-    def __init__(self):
-        self.proc = subprocess.Popen(
-            ["parec", "-d", "cap.monitor", "--latency-msec=10", "--raw",
-             "--format=s16le", f"--rate={RATE}", "--channels=1"],
-            stdout=subprocess.PIPE)
-        self.blocks = []  # (arrival, bytes)
-        self.lock = threading.Lock()
-        threading.Thread(target=self._read, daemon=True).start()
-
-    def _read(self):
-        fd = self.proc.stdout.fileno()
-        while True:
-            data = os.read(fd, 480)
-            if not data:
-                return
-            with self.lock:
-                self.blocks.append((time.monotonic(), data))
-                # Keeps the last 20 s, enough for every measurement.
-                if len(self.blocks) > 4000 and self.blocks[0][0] < time.monotonic() - 20:
-                    del self.blocks[:1000]
-
-    def first_loud_after(self, start):
-        """Seconds from start to the first loud sample, or None."""
-        with self.lock:
-            blocks = [b for b in self.blocks if b[0] > start]
-        for arrival, data in blocks:
-            samples = memoryview(data[:len(data) // 2 * 2]).cast("h")
-            for i, s in enumerate(samples):
-                if abs(s) > THRESHOLD:
-                    later = len(samples) - i - 1
-                    return arrival - later / RATE - start
-        return None
-
-    def wait_loud_after(self, start, seconds=5):
-        deadline = time.monotonic() + seconds
-        while time.monotonic() < deadline:
-            found = self.first_loud_after(start)
-            if found is not None:
-                return found
-            time.sleep(0.02)
-        return None
-
-    def quiet_for(self, seconds):
-        """True when the last seconds of recording hold no loud sample."""
-        now = time.monotonic()
-        with self.lock:
-            recent = [d for a, d in self.blocks if a > now - seconds]
-        return all(abs(s) <= THRESHOLD for d in recent
-                   for s in memoryview(d[:len(d) // 2 * 2]).cast("h"))
-
-    def wait_quiet(self, seconds=0.3, most=10):
-        deadline = time.monotonic() + most
-        while not self.quiet_for(seconds) and time.monotonic() < deadline:
-            time.sleep(0.05)
-
-    def last_samples(self, seconds):
-        now = time.monotonic()
-        with self.lock:
-            recent = [d for a, d in self.blocks if a > now - seconds]
-        return memoryview(b"".join(recent)[:sum(len(d) for d in recent) // 2 * 2]).cast("h")
-
-    def stop(self):
-        self.proc.terminate()
 
 
 def level_db(samples, frequency):

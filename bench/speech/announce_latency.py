@@ -10,57 +10,13 @@ import os
 import statistics
 import subprocess
 import sys
-import threading
 import time
 
-RATE = 48000
-THRESHOLD = 0.02 * 32768  # the null sink records exact zeros in silence
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lib"))
+from capture import Recorder  # noqa: E402
+
 TEXT = "Showing all, 12 files"
 ROUNDS = 10
-
-
-class Recorder:
-    """Reads the sink's monitor in small blocks and stamps each on arrival."""
-
-    def __init__(self):
-        self.proc = subprocess.Popen(
-            ["parec", "-d", "cap.monitor", "--latency-msec=10", "--raw",
-             "--format=s16le", f"--rate={RATE}", "--channels=1"],
-            stdout=subprocess.PIPE)
-        self.blocks = []  # (arrival, bytes)
-        self.lock = threading.Lock()
-        threading.Thread(target=self._read, daemon=True).start()
-
-    def _read(self):
-        fd = self.proc.stdout.fileno()
-        while True:
-            data = os.read(fd, 480)
-            if not data:
-                return
-            with self.lock:
-                self.blocks.append((time.monotonic(), data))
-
-    def first_loud_after(self, start):
-        """Seconds from start to the first loud sample, or None."""
-        with self.lock:
-            blocks = [b for b in self.blocks if b[0] > start]
-        for arrival, data in blocks:
-            samples = memoryview(data).cast("h") if len(data) % 2 == 0 else []
-            for i, s in enumerate(samples):
-                if abs(s) > THRESHOLD:
-                    later = len(samples) - i - 1
-                    return arrival - later / RATE - start
-        return None
-
-    def quiet_for(self, seconds):
-        """True when the last seconds of recording hold no loud sample."""
-        now = time.monotonic()
-        with self.lock:
-            recent = [d for a, d in self.blocks if a > now - seconds]
-        return all(abs(s) <= THRESHOLD for d in recent for s in memoryview(d).cast("h"))
-
-    def stop(self):
-        self.proc.terminate()
 
 
 def measure(recorder, command):
