@@ -22,7 +22,7 @@ int main(int argc, char* argv[]) {
     return 2;
   }
   QApplication application(argc, argv);
-  platform::qt::disableMotionMerging();
+  platform::qt::keepPointerMovesCurrent();
 
   platform::qt::QtWindowSystem window;
   platform::qt::QtPointer pointer(window.mainWindow());

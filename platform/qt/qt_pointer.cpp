@@ -4,11 +4,12 @@
 #include <array>
 
 #include "platform/qt/qt_x11.h"
+#include "platform/qt/x11_pointer_warp.h"
 
 namespace platform::qt {
 
 void QtPointer::setCursorPos(std::int32_t x, std::int32_t y) {
-  QCursor::setPos(x, y);
+  if (!x11WarpPointer(x, y)) QCursor::setPos(x, y);
 }
 
 Point QtPointer::clientToScreen(WindowHandle window, Point client) {

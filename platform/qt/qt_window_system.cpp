@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "platform/qt/qt_timer.h"
+#include "platform/qt/x11_pointer_warp.h"
 
 namespace platform::qt {
 namespace {
@@ -47,8 +48,9 @@ QString shown(const std::string& bytes) {
 
 }  // namespace
 
-void disableMotionMerging() {
-  QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
+void keepPointerMovesCurrent() {
+  QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, true);
+  installX11PointerWarp();
 }
 
 QtWindowSystem::QtWindowSystem(std::string lockPath)
@@ -56,7 +58,7 @@ QtWindowSystem::QtWindowSystem(std::string lockPath)
       lock_(lockPath.empty() ? defaultInstanceLockPath("tonefield") : std::move(lockPath)) {
   // The program ends through endProgram alone, never by its last window closing.
   QApplication::setQuitOnLastWindowClosed(false);
-  disableMotionMerging();
+  keepPointerMovesCurrent();
 }
 
 QtWindowSystem::~QtWindowSystem() = default;

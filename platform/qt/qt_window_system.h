@@ -1,6 +1,6 @@
 // The window system on Qt 6: the main window, its timers, the event pump, the
 // message box, the single-instance lock and the folder listing. Create it
-// after the QApplication; it turns motion-event merging off.
+// after the QApplication; it makes pointer moves report the current position.
 #pragma once
 
 #include <memory>
@@ -12,10 +12,11 @@
 
 namespace platform::qt {
 
-// Keeps every pointer move its own event. Call after creating the QApplication:
-// the X11 platform turns merging on as it starts. Merged moves would fold the
-// move caused by a pointer warp into the user's next move.
-void disableMotionMerging();
+// Makes every pointer move report where the pointer is when it is handled:
+// moves queued together merge into the latest one, and on X11 a move made
+// before a pointer warp reports the warp's target. Call after creating the
+// QApplication; calling it again does nothing more.
+void keepPointerMovesCurrent();
 
 class QtWindowSystem final : public WindowSystem {
  public:

@@ -1,10 +1,16 @@
 // The window side on a real X desktop (run by scripts/with-desktop.sh):
-// real pointer warps, XTest buttons and keys typed by xdotool.
+// real pointer warps, XTest motion and buttons, keys typed by xdotool.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
+#include <ostream>
+#include <thread>
 
+#include <QCursor>
 #include <QProcess>
 #include <QScreen>
 #include <QTest>
@@ -14,6 +20,10 @@
 #include "platform/qt/main_window.h"
 #include "platform/qt/qt_pointer.h"
 
+// Xlib comes after Qt: its macros (None, Bool, KeyPress...) clash with Qt names.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
 namespace {
 
 using ::testing::ElementsAre;
@@ -21,11 +31,82 @@ using ::testing::ElementsAre;
 struct Move {
   int x, y;
   friend bool operator==(const Move&, const Move&) = default;
+  friend void PrintTo(const Move& m, std::ostream* out) {
+    *out << "(" << m.x << ", " << m.y << ")";
+  }
 };
 
 void xdotool(const QStringList& args) {
   ASSERT_EQ(QProcess::execute("xdotool", args), 0) << args.join(' ').toStdString();
 }
+
+// The capture's rule for pointer moves: the first move after a re-centre
+// anchors, every later one adds its whole offset from the anchor.
+struct AnchorRule {
+  void recenter() { pending = true; }
+  void move(Move at) {
+    if (pending) {
+      anchor = at;
+      pending = false;
+      return;
+    }
+    offset.x += at.x - anchor.x;
+    offset.y += at.y - anchor.y;
+  }
+  bool pending = false;
+  Move anchor{0, 0};
+  Move offset{0, 0};
+};
+
+// A second client of the X server that moves the pointer as a hand would. It
+// moves to screen pixels: relative moves pass through the server's pointer
+// acceleration, which may turn a one-pixel move into none.
+struct FakeHand {
+  FakeHand() : display(XOpenDisplay(nullptr)) {}
+  ~FakeHand() {
+    if (display) XCloseDisplay(display);
+  }
+  // Returns once the server has made the move's events.
+  void moveTo(QPoint screen) const {
+    XTestFakeMotionEvent(display, -1, screen.x(), screen.y(), CurrentTime);
+    XSync(display, False);
+  }
+  Display* display;
+};
+
+// Keeps the X server from carrying out other clients' requests while it
+// lives: a warp asked for meanwhile waits until it ends. Ends by itself after
+// a while, so that a warp that waits for the server cannot hang the test.
+struct ServerHold {
+  explicit ServerHold(const FakeHand& by) : hand(by) {
+    XGrabServer(hand.display);
+    XSync(hand.display, False);
+    watchdog = std::thread([this] {
+      std::unique_lock lock(mutex);
+      if (!ended.wait_for(lock, std::chrono::seconds(5), [this] { return released; })) release();
+    });
+  }
+  ~ServerHold() {
+    {
+      const std::lock_guard lock(mutex);
+      release();
+      ended.notify_all();
+    }
+    watchdog.join();
+  }
+  // Call with the mutex held; the hand's display is used by one thread at a time.
+  void release() {
+    if (released) return;
+    released = true;
+    XUngrabServer(hand.display);
+    XSync(hand.display, False);
+  }
+  const FakeHand& hand;
+  std::mutex mutex;
+  std::condition_variable ended;
+  bool released = false;
+  std::thread watchdog;
+};
 
 struct DesktopTest : ::testing::Test {
   DesktopTest() {
@@ -62,9 +143,52 @@ struct DesktopTest : ::testing::Test {
   // Handles the events that reach the window within a short while.
   void settle() { QTest::qWait(300); }
   QPoint centre() const { return window.rect().center(); }
+  Move centreMove() const { return {centre().x(), centre().y()}; }
+  // Handles events until the window has had count moves in all.
+  bool waitForMoves(std::size_t count) {
+    return QTest::qWaitFor([&] { return moves.size() >= count; }, 10000);
+  }
+  // Where the pointer is now, in the window's pixels.
+  Move pointerNow() const {
+    const QPoint at = window.mapFromGlobal(QCursor::pos());
+    return {at.x(), at.y()};
+  }
+  // Warps the pointer to the window's centre as the capture's tick does, and
+  // waits for the server to have done it (a round trip), so that the hand's
+  // next move comes after it.
+  void recentre(AnchorRule& rule) {
+    askToRecentre(rule);
+    (void)QCursor::pos();
+  }
+  // The same, without waiting for the server.
+  void askToRecentre(AnchorRule& rule) {
+    rule.recenter();
+    const QPoint target = window.mapToGlobal(centre());
+    pointer.setCursorPos(target.x(), target.y());
+  }
+  // The hand moves the pointer to an offset from the window's centre.
+  void handTo(int dx, int dy) { hand.moveTo(window.mapToGlobal(centre() + QPoint(dx, dy))); }
+  // Warps the pointer to an offset from the centre and handles its move.
+  void warpTo(int dx, int dy) {
+    const QPoint target = window.mapToGlobal(centre());
+    pointer.setCursorPos(target.x() + dx, target.y() + dy);
+    const Move wanted{centre().x() + dx, centre().y() + dy};
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !moves.empty() && moves.back() == wanted; }, 10000));
+  }
+  // Puts the pointer at an offset from the centre, its move handled. A warp to
+  // where the pointer already is makes no move, so it goes elsewhere first.
+  void startAt(int dx, int dy) {
+    const Move wanted{centre().x() + dx, centre().y() + dy};
+    if (pointerNow() == wanted || (!moves.empty() && moves.back() == wanted)) {
+      warpTo(dx + 50, dy + 50);
+    }
+    warpTo(dx, dy);
+    moves.clear();
+  }
 
   platform::qt::MainWindow window;
   platform::qt::QtPointer pointer{window};
+  FakeHand hand;
   std::vector<Move> moves;
   std::vector<Move> keys;
   std::vector<Move> buttons;
@@ -91,16 +215,103 @@ TEST_F(DesktopTest, FillsTheWorkAreaAtAFixedSize) {
 }
 
 TEST_F(DesktopTest, AMoveRightAfterAWarpIsAnEventOfItsOwn) {
-  const QPoint target = window.mapToGlobal(centre());
-  pointer.setCursorPos(target.x() - 100, target.y() - 100);
+  startAt(-100, -100);
+  AnchorRule rule;
+  recentre(rule);
+  ASSERT_TRUE(waitForMoves(1));
+  handTo(7, 3);
+  ASSERT_TRUE(waitForMoves(2));
   settle();
-  moves.clear();
-  // The user's move is queued behind the warp's before either is handled.
-  pointer.setCursorPos(target.x(), target.y());
-  xdotool({"mousemove_relative", "--", "7", "3"});
+  EXPECT_THAT(moves, ElementsAre(centreMove(), Move{centre().x() + 7, centre().y() + 3}));
+}
+
+struct Direction {
+  const char* name;
+  int dx, dy;
+};
+constexpr Direction kDirections[] = {
+    {"right", 1, 0}, {"left", -1, 0}, {"down", 0, 1}, {"up", 0, -1}};
+
+TEST_F(DesktopTest, AMoveQueuedBeforeAWarpAnchorsAtTheCentreAndLaterMovesAddUp) {
+  ASSERT_NE(hand.display, nullptr);
+  for (const Direction& d : kDirections) {
+    SCOPED_TRACE(d.name);
+    startAt(-100, -100);
+    AnchorRule rule;
+    // The hand's move is made before the warp is asked for, and handled
+    // after it but before the server has carried it out.
+    handTo(-100 + 20 * d.dx, -100 + 20 * d.dy);
+    {
+      const ServerHold hold(hand);
+      askToRecentre(rule);
+      ASSERT_TRUE(waitForMoves(1));
+    }
+    (void)QCursor::pos();
+    for (const Move& at : moves) rule.move(at);
+    EXPECT_THAT(moves, ElementsAre(centreMove()));
+    EXPECT_EQ(rule.anchor, centreMove());
+    // Five one-pixel moves, each handled before the next: five events whose
+    // whole offsets from the anchor add up.
+    std::vector<Move> reached;
+    for (int step = 1; step <= 5; ++step) {
+      handTo(step * d.dx, step * d.dy);
+      ASSERT_TRUE(waitForMoves(1 + static_cast<std::size_t>(step)));
+      rule.move(moves.back());
+      reached.push_back(pointerNow());
+    }
+    settle();
+    ASSERT_EQ(moves.size(), 6u);
+    Move expected{0, 0};
+    for (std::size_t step = 0; step < 5; ++step) {
+      EXPECT_EQ(moves[step + 1], reached[step]);
+      expected.x += reached[step].x - centre().x();
+      expected.y += reached[step].y - centre().y();
+    }
+    EXPECT_EQ(rule.offset, expected);
+    EXPECT_EQ(rule.offset, (Move{15 * d.dx, 15 * d.dy}));
+    moves.clear();
+  }
+}
+
+TEST_F(DesktopTest, AMoveQueuedBeforeAWarpBackToTheLastPlaceHandsNothingStaleOn) {
+  ASSERT_NE(hand.display, nullptr);
+  for (const Direction& d : kDirections) {
+    SCOPED_TRACE(d.name);
+    startAt(0, 0);
+    AnchorRule rule;
+    handTo(20 * d.dx, 20 * d.dy);
+    recentre(rule);
+    // Every event before this move's comes first: none may name the place the
+    // pointer left.
+    handTo(d.dx, d.dy);
+    ASSERT_TRUE(waitForMoves(1));
+    settle();
+    EXPECT_THAT(moves, ElementsAre(Move{centre().x() + d.dx, centre().y() + d.dy}));
+    for (const Move& at : moves) rule.move(at);
+    EXPECT_EQ(rule.offset, (Move{0, 0}));
+    moves.clear();
+  }
+}
+
+TEST_F(DesktopTest, AFastGlideEndsAtTheLatestPlaceWithNoStaleMoveBetween) {
+  ASSERT_NE(hand.display, nullptr);
+  startAt(-100, -100);
+  AnchorRule rule;
+  recentre(rule);
+  ASSERT_TRUE(waitForMoves(1));
+  rule.move(moves.back());
+  // A fast glide: all five moves are made before the program handles one.
+  for (int step = 1; step <= 5; ++step) handTo(2 * step, step);
+  const Move last = pointerNow();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return moves.back() == last; }, 10000));
   settle();
-  EXPECT_THAT(moves, ElementsAre(Move{centre().x(), centre().y()},
-                                 Move{centre().x() + 7, centre().y() + 3}));
+  EXPECT_EQ(last, (Move{centre().x() + 10, centre().y() + 5}));
+  for (std::size_t i = 1; i < moves.size(); ++i) {
+    EXPECT_GT(moves[i].x, moves[i - 1].x) << "a stale move came after a later one";
+    rule.move(moves[i]);
+  }
+  EXPECT_EQ(moves.back(), last);
+  EXPECT_GT(rule.offset.x, 0);
 }
 
 TEST_F(DesktopTest, ReportsActivationChanges) {

@@ -10,6 +10,6 @@ int main(int argc, char* argv[]) {
   ::testing::InitGoogleTest(&argc, argv);
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
-  platform::qt::disableMotionMerging();
+  platform::qt::keepPointerMovesCurrent();
   return RUN_ALL_TESTS();
 }

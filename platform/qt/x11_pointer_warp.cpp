@@ -1,0 +1,110 @@
+#include "platform/qt/x11_pointer_warp.h"
+
+#include <QtGui/qguiapplication_platform.h>
+#include <QAbstractNativeEventFilter>
+#include <QGuiApplication>
+#include <QScreen>
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include <xcb/xcb.h>
+
+#include "platform/qt/x11_stale_motion.h"
+
+// Xlib comes after Qt: its macros (None, Bool, KeyPress...) clash with Qt names.
+#include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
+
+namespace platform::qt {
+namespace {
+
+constexpr std::uint16_t kXiHierarchyChanged = 11;
+
+class PointerWarpFilter final : public QAbstractNativeEventFilter {
+ public:
+  PointerWarpFilter(xcb_connection_t* connection, Display* display)
+      : connection_(connection), display_(display), root_(DefaultRootWindow(display)) {
+    xiOpcode_ = queryXiOpcode();
+    if (xiOpcode_ != 0) readMasterPointers();
+  }
+
+  void warp(std::int16_t x, std::int16_t y) {
+    const xcb_void_cookie_t cookie =
+        xcb_warp_pointer(connection_, XCB_NONE, static_cast<xcb_window_t>(root_), 0, 0, 0, 0, x, y);
+    xcb_flush(connection_);
+    warp_ = {cookie.sequence, x, y, true};
+  }
+
+  bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
+    if (eventType != "xcb_generic_event_t") return false;
+    if (isHierarchyChange(message)) readMasterPointers();
+    const auto isMaster = [this](std::uint16_t device) {
+      return std::find(masters_.begin(), masters_.end(), device) != masters_.end();
+    };
+    return settlePointerEvent(message, warp_, xiOpcode_, isMaster) == MotionFate::kDrop;
+  }
+
+ private:
+  std::uint8_t queryXiOpcode() {
+    constexpr char kName[] = "XInputExtension";
+    const auto cookie = xcb_query_extension(connection_, std::strlen(kName), kName);
+    const std::unique_ptr<xcb_query_extension_reply_t, decltype(&std::free)> reply(
+        xcb_query_extension_reply(connection_, cookie, nullptr), &std::free);
+    return reply && reply->present ? reply->major_opcode : 0;
+  }
+
+  // Lists the master pointers; a hierarchy change can add or remove one.
+  void readMasterPointers() {
+    masters_.clear();
+    int count = 0;
+    XIDeviceInfo* devices = XIQueryDevice(display_, XIAllMasterDevices, &count);
+    if (!devices) return;
+    for (int i = 0; i < count; ++i) {
+      if (devices[i].use == XIMasterPointer) {
+        masters_.push_back(static_cast<std::uint16_t>(devices[i].deviceid));
+      }
+    }
+    XIFreeDeviceInfo(devices);
+  }
+
+  bool isHierarchyChange(const void* message) const {
+    const auto* event = static_cast<const xcb_ge_generic_event_t*>(message);
+    return xiOpcode_ != 0 && (event->response_type & 0x7f) == XCB_GE_GENERIC &&
+           event->extension == xiOpcode_ && event->event_type == kXiHierarchyChanged;
+  }
+
+  xcb_connection_t* connection_;
+  Display* display_;
+  ::Window root_;
+  std::uint8_t xiOpcode_ = 0;
+  std::vector<std::uint16_t> masters_;
+  WarpMark warp_;
+};
+
+PointerWarpFilter* installedFilter = nullptr;
+
+}  // namespace
+
+void installX11PointerWarp() {
+  if (installedFilter || !qGuiApp) return;
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (!x11 || !x11->connection() || !x11->display()) return;
+  // Lives as long as the program: the application keeps a pointer to it.
+  installedFilter = new PointerWarpFilter(x11->connection(), x11->display());
+  qGuiApp->installNativeEventFilter(installedFilter);
+}
+
+bool x11WarpPointer(int x, int y) {
+  if (!installedFilter) return false;
+  // Qt's logical pixels are X's pixels only on an unscaled screen.
+  const QScreen* screen = QGuiApplication::screenAt(QPoint(x, y));
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (!screen || screen->devicePixelRatio() != 1.0) return false;
+  const int clampedX = std::clamp(x, -32768, 32767), clampedY = std::clamp(y, -32768, 32767);
+  installedFilter->warp(static_cast<std::int16_t>(clampedX), static_cast<std::int16_t>(clampedY));
+  return true;
+}
+
+}  // namespace platform::qt

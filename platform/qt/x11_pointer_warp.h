@@ -1,0 +1,18 @@
+// Pointer warps on X11 that no stale pointer event can undo. Warps through
+// xcb and keeps the request's sequence number; a native event filter then
+// makes every pointer event made before the warp report the warp's target, so
+// that a move queued before the warp reaches the window at the target and is
+// not handed on at the place the pointer has left.
+#pragma once
+
+namespace platform::qt {
+
+// Installs the filter on the application when the session is on X11; does
+// nothing elsewhere. Call once, after creating the QApplication.
+void installX11PointerWarp();
+
+// Warps the pointer to screen pixel (x, y) through the filter; false when the
+// filter is not installed or cannot express the target (a scaled screen).
+bool x11WarpPointer(int x, int y);
+
+}  // namespace platform::qt

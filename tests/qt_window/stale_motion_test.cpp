@@ -1,0 +1,155 @@
+// Pointer events made before a warp report its target; later ones are left
+// alone; motion of devices other than master pointers is dropped.
+#include "platform/qt/x11_stale_motion.h"
+
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <array>
+#include <cstring>
+
+namespace {
+
+using platform::qt::MotionFate;
+using platform::qt::settlePointerEvent;
+using platform::qt::WarpMark;
+
+constexpr std::uint8_t kXiOpcode = 131;
+constexpr std::uint16_t kMasterPointer = 2, kSlavePointer = 4;
+constexpr std::int32_t kPixel = 1 << 16;
+
+bool isMaster(std::uint16_t device) {
+  return device == kMasterPointer;
+}
+
+// An XI2 device event laid out as xcb hands it over (fields by byte offset).
+struct XiEvent {
+  std::array<std::uint8_t, 80> bytes{};
+  template <typename T>
+  void put(std::size_t at, T value) {
+    std::memcpy(bytes.data() + at, &value, sizeof value);
+  }
+  template <typename T>
+  T get(std::size_t at) const {
+    T value;
+    std::memcpy(&value, bytes.data() + at, sizeof value);
+    return value;
+  }
+  XiEvent(std::uint16_t type, std::uint16_t device, std::uint32_t sequence, std::int32_t rootX,
+          std::int32_t rootY, std::int32_t eventX, std::int32_t eventY) {
+    put<std::uint8_t>(0, XCB_GE_GENERIC);
+    put<std::uint8_t>(1, kXiOpcode);
+    put<std::uint16_t>(2, static_cast<std::uint16_t>(sequence));
+    put<std::uint16_t>(8, type);
+    put<std::uint16_t>(10, device);
+    put<std::uint32_t>(32, sequence);
+    put(36, rootX);
+    put(40, rootY);
+    put(44, eventX);
+    put(48, eventY);
+  }
+  std::array<std::int32_t, 4> position() const {
+    return {get<std::int32_t>(36), get<std::int32_t>(40), get<std::int32_t>(44),
+            get<std::int32_t>(48)};
+  }
+};
+
+xcb_motion_notify_event_t coreEvent(std::uint8_t type, std::uint32_t sequence, std::int16_t rootX,
+                                    std::int16_t rootY, std::int16_t eventX, std::int16_t eventY) {
+  // xcb hands over 36 bytes: the 32 of the wire and its full sequence number.
+  static_assert(sizeof(xcb_motion_notify_event_t) <= sizeof(xcb_generic_event_t));
+  xcb_motion_notify_event_t event{};
+  event.response_type = type;
+  event.sequence = static_cast<std::uint16_t>(sequence);
+  event.root_x = rootX;
+  event.root_y = rootY;
+  event.event_x = eventX;
+  event.event_y = eventY;
+  return event;
+}
+
+struct CoreCase {
+  const char* name;
+  std::uint8_t type;
+  std::uint32_t warpSequence;
+  std::uint32_t eventSequence;
+  bool rewritten;
+};
+
+TEST(SettlePointerEvent, MovesCorePointerEventsMadeBeforeTheWarpToItsTarget) {
+  const CoreCase kCases[] = {
+      {"motion before", XCB_MOTION_NOTIFY, 500, 499, true},
+      {"press before", XCB_BUTTON_PRESS, 500, 480, true},
+      {"release before", XCB_BUTTON_RELEASE, 500, 400, true},
+      {"motion of the warp itself", XCB_MOTION_NOTIFY, 500, 500, false},
+      {"motion after", XCB_MOTION_NOTIFY, 500, 501, false},
+      {"before, across the wrap", XCB_MOTION_NOTIFY, 3, 0xfffffff0u, true},
+      {"after, across the wrap", XCB_MOTION_NOTIFY, 0xfffffff0u, 3, false},
+  };
+  for (const CoreCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    WarpMark warp{c.warpSequence, 640, 512, true};
+    xcb_generic_event_t raw{};
+    const auto event = coreEvent(c.type, c.eventSequence, 660, 500, 660, 481);
+    std::memcpy(&raw, &event, sizeof event);
+    raw.full_sequence = c.eventSequence;
+    EXPECT_EQ(settlePointerEvent(&raw, warp, kXiOpcode, isMaster), MotionFate::kKeep);
+    xcb_motion_notify_event_t after{};
+    std::memcpy(&after, &raw, sizeof after);
+    // The event window's offset (0, 19) stays.
+    const std::array<int, 4> expected = c.rewritten ? std::array<int, 4>{640, 512, 640, 493}
+                                                    : std::array<int, 4>{660, 500, 660, 481};
+    EXPECT_EQ((std::array<int, 4>{after.root_x, after.root_y, after.event_x, after.event_y}),
+              expected);
+    EXPECT_EQ(warp.armed, c.rewritten);
+  }
+}
+
+TEST(SettlePointerEvent, MovesXiEventsOfTheMasterInFixedPointKeepingTheWindowOffset) {
+  WarpMark warp{900, 640, 512, true};
+  const std::int32_t half = kPixel / 2;
+  XiEvent motion(6, kMasterPointer, 899, 700 * kPixel + half, 400 * kPixel, 690 * kPixel + half,
+                 381 * kPixel);
+  EXPECT_EQ(settlePointerEvent(motion.bytes.data(), warp, kXiOpcode, isMaster), MotionFate::kKeep);
+  EXPECT_EQ(motion.position(),
+            (std::array<std::int32_t, 4>{640 * kPixel, 512 * kPixel, 630 * kPixel, 493 * kPixel}));
+  XiEvent press(4, kMasterPointer, 899, 700 * kPixel, 400 * kPixel, 700 * kPixel, 400 * kPixel);
+  settlePointerEvent(press.bytes.data(), warp, kXiOpcode, isMaster);
+  EXPECT_EQ(press.position()[0], 640 * kPixel);
+  XiEvent warpsOwn(6, kMasterPointer, 900, 640 * kPixel, 512 * kPixel, 640 * kPixel, 512 * kPixel);
+  settlePointerEvent(warpsOwn.bytes.data(), warp, kXiOpcode, isMaster);
+  EXPECT_FALSE(warp.armed);
+  // Once an event of the warp or later has come, no older one can follow.
+  XiEvent later(6, kMasterPointer, 899, 650 * kPixel, 512 * kPixel, 650 * kPixel, 512 * kPixel);
+  settlePointerEvent(later.bytes.data(), warp, kXiOpcode, isMaster);
+  EXPECT_EQ(later.position()[0], 650 * kPixel);
+}
+
+TEST(SettlePointerEvent, DropsMotionOfOtherDevicesOnly) {
+  WarpMark warp{};
+  XiEvent slaveMotion(6, kSlavePointer, 10, 0, 0, 0, 0);
+  EXPECT_EQ(settlePointerEvent(slaveMotion.bytes.data(), warp, kXiOpcode, isMaster),
+            MotionFate::kDrop);
+  XiEvent slavePress(4, kSlavePointer, 10, 0, 0, 0, 0);
+  EXPECT_EQ(settlePointerEvent(slavePress.bytes.data(), warp, kXiOpcode, isMaster),
+            MotionFate::kKeep);
+  XiEvent masterMotion(6, kMasterPointer, 10, 0, 0, 0, 0);
+  EXPECT_EQ(settlePointerEvent(masterMotion.bytes.data(), warp, kXiOpcode, isMaster),
+            MotionFate::kKeep);
+  XiEvent otherExtension = slaveMotion;
+  otherExtension.put<std::uint8_t>(1, kXiOpcode + 1);
+  EXPECT_EQ(settlePointerEvent(otherExtension.bytes.data(), warp, kXiOpcode, isMaster),
+            MotionFate::kKeep);
+  EXPECT_EQ(settlePointerEvent(slaveMotion.bytes.data(), warp, 0, isMaster), MotionFate::kKeep);
+}
+
+TEST(SettlePointerEvent, AnyLaterEventDisarmsTheWarp) {
+  WarpMark warp{700, 1, 2, true};
+  xcb_generic_event_t keyPress{};
+  keyPress.response_type = XCB_KEY_PRESS;
+  keyPress.full_sequence = 700;
+  settlePointerEvent(&keyPress, warp, kXiOpcode, isMaster);
+  EXPECT_FALSE(warp.armed);
+}
+
+}  // namespace
