@@ -1,0 +1,15 @@
+// The CLIPBOARD selection on Qt's own X connection, for what QClipboard does
+// not offer. Every function does nothing (or gives 0) off X11.
+#pragma once
+
+#include <cstdint>
+
+namespace platform::x11 {
+
+// The window that owns CLIPBOARD now; 0 when none or off X11.
+std::uint32_t clipboardOwner();
+
+// Leaves CLIPBOARD without an owner, whoever holds it; false off X11.
+bool releaseClipboard();
+
+}  // namespace platform::x11
