@@ -166,7 +166,8 @@ class QtClipboardTest : public QObject {
     QStringList seen;
     QMetaObject::Connection watch =
         connect(QGuiApplication::clipboard(), &QClipboard::changed, this, [&seen] {
-          seen << QString::fromLatin1(offered().data("text/uri-list"));
+          const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+          seen << (data ? QString::fromLatin1(data->data("text/uri-list")) : "(empty)");
         });
     clipboard->clear();
     QVERIFY(clipboard->putFileDrop(platform::buildDropFiles({"/w/b.wav"})));
