@@ -6,12 +6,13 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config clang-format clang libclang-rt-14-dev
   qt6-base-dev libsdl2-dev libsndfile1-dev libsoxr-dev
-  libspeechd-dev libespeak-ng-dev libxtst-dev libx11-dev libgl-dev
+  libspeechd-dev libespeak-ng-dev libxtst-dev libx11-dev libxcb1-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb openbox xdotool xclip x11-utils
   pulseaudio pulseaudio-utils sox
   speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
   python3 procps psmisc locales
+  dbus-daemon pcmanfm thunar xfce4-clipman
 )
 
 missing=()

@@ -11,7 +11,6 @@
 #include <QUrl>
 
 #include "platform/dropfiles.h"
-#include "platform/qt/x11_selection.h"
 
 namespace platform {
 namespace {
@@ -149,13 +148,11 @@ class QtClipboardImpl final : public QtClipboard {
   }
 
  private:
-  // Qt gives up only a selection it owns itself; one held by another client
-  // (a holder left by an earlier run, say) is released directly.
+  // Qt leaves the X selection without an owner, also one that another client
+  // holds (a holder left by an earlier run, say).
   void emptyNow() {
     pendingClear_.stop();
-    QClipboard* cb = board();
-    if (!cb) return;
-    if (cb->ownsClipboard() || !x11::releaseClipboard()) cb->clear();
+    if (QClipboard* cb = board()) cb->clear();
   }
 
   QTimer pendingClear_;

@@ -38,15 +38,4 @@ std::uint32_t clipboardOwner() {
   return owner;
 }
 
-bool releaseClipboard() {
-  xcb_connection_t* c = qtConnection();
-  if (!c) return false;
-  const xcb_atom_t clipboard = clipboardAtom(c);
-  if (clipboard == XCB_ATOM_NONE) return false;
-  // The server's own time is never earlier than the owner's, so this always takes.
-  xcb_set_selection_owner(c, XCB_WINDOW_NONE, clipboard, XCB_CURRENT_TIME);
-  xcb_flush(c);
-  return true;
-}
-
 }  // namespace platform::x11

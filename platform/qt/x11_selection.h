@@ -9,7 +9,4 @@ namespace platform::x11 {
 // The window that owns CLIPBOARD now; 0 when none or off X11.
 std::uint32_t clipboardOwner();
 
-// Leaves CLIPBOARD without an owner, whoever holds it; false off X11.
-bool releaseClipboard();
-
 }  // namespace platform::x11
