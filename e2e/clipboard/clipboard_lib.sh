@@ -63,12 +63,12 @@ expect_uri_list_offered() {
 # The pids of the holders started from program folder DIR.
 holder_pids() { pgrep -f "^$1/clipholder " || true; }
 
-# Presses Escape and waits up to 3 s for tonefield to end; fails unless it
-# ended within 1 s. Sets ESCAPE_MS.
+# Presses KEY (Escape unless given) and waits up to 3 s for tonefield to
+# end; fails unless it ended within 1 s. Sets ESCAPE_MS.
 escape_and_time() {
-  local start end
+  local start end key=${1:-Escape}
   start=$(date +%s%N)
-  xdotool key Escape
+  xdotool key --clearmodifiers "$key"
   for _ in $(seq 300); do
     kill -0 "$TF_PID" 2>/dev/null || break
     sleep 0.01
@@ -78,8 +78,8 @@ escape_and_time() {
   wait "$TF_PID" 2>/dev/null || true
   TF_PID=
   ESCAPE_MS=$(((end - start) / 1000000))
-  ((ESCAPE_MS < 1000)) || fail "tonefield took $ESCAPE_MS ms to end after Escape"
-  note "tonefield ended $ESCAPE_MS ms after Escape"
+  ((ESCAPE_MS < 1000)) || fail "tonefield took $ESCAPE_MS ms to end after $key"
+  note "tonefield ended $ESCAPE_MS ms after $key"
 }
 
 # Waits up to SECONDS for every pid given to be gone (not even a zombie).

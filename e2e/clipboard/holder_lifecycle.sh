@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Three Tonefield runs in a row, with no clipboard manager. Run 1 ends right
 # after a fast selection and leaves a holder serving it. Run 2's selection
-# ends that holder at once and leaves one of its own. Run 3 selects nothing:
-# its "None selected" empties the clipboard held by run 2's holder, ends it,
-# and after a file and another "None selected" its Escape starts no holder.
+# ends that holder at once, and closing its window leaves one of its own.
+# Run 3's "None selected" empties the clipboard held by run 2's holder and
+# ends it; after a file and another "None selected" its Escape starts no
+# holder.
 source "$TF_SOURCE/e2e/clipboard/clipboard_lib.sh"
 
 # Each program folder is laid out as (1,1) a x, (2,1) b%y, (1,2) c'z.
@@ -53,7 +54,7 @@ to_first_file
 xdotool key Return
 wait_gone 1 "${h1[@]}"
 expect_paths "run 2" "$r2/a x.wav"
-escape_and_time
+escape_and_time alt+F4  # the window manager's close command
 mapfile -t h2 < <(holder_pids "$r2")
 ((${#h2[@]} == 1)) || fail "${#h2[@]} holders after run 2"
 expect_paths "after run 2" "$r2/a x.wav"
