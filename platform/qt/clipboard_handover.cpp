@@ -68,12 +68,9 @@ bool ClipboardHandover::handOver(std::chrono::milliseconds timeout) {
   if (!cb || !cb->ownsClipboard()) return false;
   const std::uint32_t owner = x11::clipboardOwner();
   if (owner == 0) return false;
-  if (access(holderPath_.c_str(), X_OK) != 0) {
-    std::fprintf(stderr,
-                 "tonefield: no clipboard holder at %s; the clipboard ends with Tonefield\n",
-                 holderPath_.c_str());
-    return false;
-  }
+  // Without a holder beside it, the clipboard ends with the program, as it
+  // always does on X11.
+  if (access(holderPath_.c_str(), X_OK) != 0) return false;
   int pipeFds[2];
   if (pipe2(pipeFds, O_CLOEXEC) != 0) return false;
   const pid_t pid = spawnHolder(holderPath_, owner, pipeFds[1]);
