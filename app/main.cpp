@@ -5,6 +5,7 @@
 
 #include "app/sound_folder.h"
 
+#include "platform/qt/clipboard_handover.h"
 #include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_monitor_window.h"
 #include "platform/qt/qt_pointer.h"
@@ -31,6 +32,10 @@ int main(int argc, char* argv[]) {
   const auto process = platform::makeQtProcessStarter();
   const auto monitor = platform::makeQtMonitorWindows();
   const platform::Seams seams{window, *audio, pointer, *clipboard, *process, *monitor};
+
+  // The selection stays pasteable after the program ends, served by the holder.
+  platform::qt::ClipboardHandover handover(*clipboard, window.programFolder() + "/clipholder");
+  window.setBeforeEnd([&handover] { handover.handOver(); });
 
   tonefield::Form1 form(seams, choice.folder);
   window.mainWindow().setHandlers({

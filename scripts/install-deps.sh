@@ -12,6 +12,7 @@ packages=(
   pulseaudio pulseaudio-utils sox
   speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
   python3 procps psmisc locales
+  dbus-daemon pcmanfm thunar xfce4-clipman
 )
 
 missing=()

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QStringList>
+#include <QTimer>
 #include <QUrl>
 
 #include "platform/dropfiles.h"
@@ -70,15 +71,24 @@ bool offersAny(const QStringList& formats, std::initializer_list<const char*> pr
   return false;
 }
 
-class QtClipboard final : public Clipboard {
+class QtClipboardImpl final : public QtClipboard {
  public:
-  void clear() override {
-    if (QClipboard* cb = board()) cb->clear();
+  QtClipboardImpl() {
+    pendingClear_.setSingleShot(true);
+    pendingClear_.setInterval(0);
+    QObject::connect(&pendingClear_, &QTimer::timeout, [this] { emptyNow(); });
+  }
+
+  void clear() override { pendingClear_.start(); }
+
+  void applyPendingClear() override {
+    if (pendingClear_.isActive()) emptyNow();
   }
 
   // X11 has no clipboard lock to be refused: taking the selection fails only
   // when there is no clipboard at all.
   bool putFileDrop(const std::vector<std::uint8_t>& block) override {
+    pendingClear_.stop();
     QClipboard* cb = board();
     if (!cb) return false;
     QMimeData* data = fileListMimeData(readDropFiles(block));
@@ -92,6 +102,7 @@ class QtClipboard final : public Clipboard {
   // EMF (as office suites offer it); Link is a format that carries the
   // Windows name "Link" (the office suites' DDE link). Palette has no X11 form.
   bool hasFormat(int format) override {
+    applyPendingClear();
     const QMimeData* data = mime();
     if (!data) return false;
     const QStringList formats = data->formats();
@@ -118,11 +129,13 @@ class QtClipboard final : public Clipboard {
   }
 
   std::string text() override {
+    applyPendingClear();
     QClipboard* cb = board();
     return cb ? cb->text().toStdString() : std::string();
   }
 
   std::optional<std::vector<std::string>> files() override {
+    applyPendingClear();
     const QMimeData* data = mime();
     if (!data || !data->hasFormat(kUriList)) return std::nullopt;
     std::vector<std::string> names;
@@ -135,6 +148,15 @@ class QtClipboard final : public Clipboard {
   }
 
  private:
+  // Qt leaves the X selection without an owner, also one that another client
+  // holds (a holder left by an earlier run, say).
+  void emptyNow() {
+    pendingClear_.stop();
+    if (QClipboard* cb = board()) cb->clear();
+  }
+
+  QTimer pendingClear_;
+
   static QClipboard* board() { return qGuiApp ? QGuiApplication::clipboard() : nullptr; }
   static const QMimeData* mime() {
     QClipboard* cb = board();
@@ -144,8 +166,8 @@ class QtClipboard final : public Clipboard {
 
 }  // namespace
 
-std::unique_ptr<Clipboard> makeQtClipboard() {
-  return std::make_unique<QtClipboard>();
+std::unique_ptr<QtClipboard> makeQtClipboard() {
+  return std::make_unique<QtClipboardImpl>();
 }
 
 }  // namespace platform

@@ -150,6 +150,7 @@ void QtWindowSystem::endProgram() {
   if (ended_) return;
   ended_ = true;
   window_->detach();
+  if (beforeEnd_) beforeEnd_();
   if (looping_) QCoreApplication::exit(0);
 }
 

@@ -3,6 +3,7 @@
 // after the QApplication; it makes pointer moves report the current position.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -28,6 +29,8 @@ class QtWindowSystem final : public WindowSystem {
   bool ended() const { return ended_; }
   // Runs the event loop until the program ends; returns at once if it has.
   int run();
+  // Runs beforeEnd once as the program ends, after the window is detached.
+  void setBeforeEnd(std::function<void()> beforeEnd) { beforeEnd_ = std::move(beforeEnd); }
 
   bool claimSingleInstance() override;
   std::string programFolder() override;
@@ -50,6 +53,7 @@ class QtWindowSystem final : public WindowSystem {
   InstanceLock lock_;
   bool ended_ = false;
   bool looping_ = false;
+  std::function<void()> beforeEnd_;
 };
 
 }  // namespace platform::qt

@@ -156,6 +156,37 @@ class QtClipboardTest : public QObject {
     QCOMPARE(clipboard->files(), std::nullopt);
     QCOMPARE(clipboard->text(), "");
   }
+
+  // A clipboard manager takes the selection over the moment it is left
+  // empty, so a clear followed by a put must never show an empty clipboard.
+  void clearThenPutReplacesWithoutEmptying() {
+    auto clipboard = platform::makeQtClipboard();
+    QVERIFY(clipboard->putFileDrop(platform::buildDropFiles({"/w/a.wav"})));
+    QCoreApplication::processEvents();
+    QStringList seen;
+    QMetaObject::Connection watch =
+        connect(QGuiApplication::clipboard(), &QClipboard::changed, this, [&seen] {
+          const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+          seen << (data ? QString::fromLatin1(data->data("text/uri-list")) : "(empty)");
+        });
+    clipboard->clear();
+    QVERIFY(clipboard->putFileDrop(platform::buildDropFiles({"/w/b.wav"})));
+    QCoreApplication::processEvents();
+    disconnect(watch);
+    QCOMPARE(seen, QStringList{"file:///w/b.wav\r\n"});
+  }
+
+  void clearAloneEmptiesWhenTheTurnEnds() {
+    auto clipboard = platform::makeQtClipboard();
+    QVERIFY(clipboard->putFileDrop(platform::buildDropFiles({"/w/a.wav"})));
+    clipboard->clear();
+    const auto empty = [] {
+      const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+      return !data || !data->hasFormat("text/uri-list");
+    };
+    QVERIFY(!empty());
+    QTRY_VERIFY(empty());
+  }
 };
 
 QTEST_MAIN(QtClipboardTest)
