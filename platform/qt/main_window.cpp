@@ -34,6 +34,8 @@ MainWindow::MainWindow() {
 }
 
 void MainWindow::addActivationWatcher(std::function<void(bool)> onChange) {
+  // Reports the state now: a window that is already active sends no change.
+  if (!detached_) onChange(isActiveWindow());
   activationWatchers_.push_back(std::move(onChange));
 }
 

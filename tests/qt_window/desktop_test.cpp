@@ -103,8 +103,9 @@ TEST_F(DesktopTest, AMoveRightAfterAWarpIsAnEventOfItsOwn) {
                                  Move{centre().x() + 7, centre().y() + 3}));
 }
 
-TEST_F(DesktopTest, ReportsActivationChanges) {
+TEST_F(DesktopTest, ReportsTheActivationAtOnceAndThenItsChanges) {
   std::vector<bool> changes;
+  ASSERT_TRUE(window.isActiveWindow());
   window.addActivationWatcher([&](bool active) { changes.push_back(active); });
   QWidget other;
   other.setWindowTitle("other");
@@ -114,7 +115,7 @@ TEST_F(DesktopTest, ReportsActivationChanges) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
   window.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-  EXPECT_THAT(changes, ElementsAre(false, true));
+  EXPECT_THAT(changes, ElementsAre(true, false, true));
 }
 
 TEST_F(DesktopTest, SyntheticButtonsArriveAsButtonCodes) {
