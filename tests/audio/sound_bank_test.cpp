@@ -128,24 +128,36 @@ TEST_F(SoundBankTest, SoundsChangeHandsSafelyWhileAnotherThreadRenders) {
     }
   });
 
-  testing::internal::CaptureStderr();
   std::array<std::unique_ptr<platform::Sound>, kVoices> voices;
   std::array<Asked, kVoices> asked;
-  for (int i = 0; i < 2000; ++i) {
+  // Loads, plays and stops one voice; returns what went against the calls made, or "".
+  auto churn = [&](int i) -> std::string {
     const auto n = static_cast<std::size_t>(i % kVoices);
     auto& v = voices[n];
     asked[n] = Asked{i % 3 != 0, -(i % 5000), (i * 37) % 20001 - 10000};
     v = bank->load(asked[n].mono ? a : b);
-    ASSERT_EQ(v->status(), 0) << "load " << i;
+    if (v->status() != 0) return "playing after its load";
     v->setVolume(asked[n].volume);
     v->setPan(asked[n].pan);
     v->play(true);
-    ASSERT_NE(v->status(), 0) << "load " << i;
+    if (v->status() == 0) return "idle after play";
     if (i % 7 == 0) {
       v->stop();
-      ASSERT_EQ(v->status(), 0) << "load " << i;
+      if (v->status() != 0) return "playing after stop";
       v->play(true);
     }
+    return "";
+  };
+  // In rounds, so that a load that finds no free slot fails the test soon.
+  for (int round = 0; round < 20; ++round) {
+    testing::internal::CaptureStderr();
+    std::string fault;
+    for (int i = round * 100; i < (round + 1) * 100 && fault.empty(); ++i) {
+      fault = churn(i);
+      if (!fault.empty()) fault = "load " + std::to_string(i) + ": " + fault;
+    }
+    ASSERT_EQ(testing::internal::GetCapturedStderr(), "") << "round " << round;
+    ASSERT_EQ(fault, "");
   }
   // Every voice still loops, as its last play said.
   for (auto& v : voices) EXPECT_NE(v->status(), 0);
@@ -171,6 +183,7 @@ TEST_F(SoundBankTest, SoundsChangeHandsSafelyWhileAnotherThreadRenders) {
   // the whole mixer can be filled again, and each new sound is heard.
   for (auto& v : voices) v.reset();
   render(*bank, 64);
+  testing::internal::CaptureStderr();
   std::vector<std::unique_ptr<platform::Sound>> all;
   for (int s = 0; s < platform::sdl::Mixer::kSlots; ++s) {
     all.push_back(bank->load(a));
