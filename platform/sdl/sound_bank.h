@@ -28,6 +28,9 @@ class SoundBank : public std::enable_shared_from_this<SoundBank> {
   void followActivation(WindowSystem& window);
   // Tells whether render runs on another thread; while it does not, dropped data is freed at once.
   void setRunning(bool running);
+  // Frees the data of every sound dropped so far. Call only when no render
+  // that began before now can still be running (the device lock was held since).
+  void freeDropped();
 
   // Sets the rate sounds are decoded at; called before the first load.
   void setDeviceRate(int rate) { deviceRate_ = rate; }

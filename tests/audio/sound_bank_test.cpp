@@ -85,6 +85,21 @@ TEST_F(SoundBankTest, DroppedSoundsFreeTheirSlotsOnceABufferHasPassed) {
   bank->setRunning(false);
 }
 
+TEST_F(SoundBankTest, FreeingTheDroppedGivesEverySlotBackWithoutARender) {
+  bank->setRunning(true);
+  const std::string path = sine("a.wav", 480);
+  std::vector<std::unique_ptr<platform::Sound>> sounds;
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    testing::internal::CaptureStderr();
+    for (int s = 0; s < platform::sdl::Mixer::kSlots; ++s) sounds.push_back(bank->load(path));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    sounds.clear();  // drops every slot while the renderer is taken to be running
+    bank->freeDropped();
+  }
+  bank->setRunning(false);
+}
+
 // What a voice of the churn below last asked for.
 struct Asked {
   bool mono = true;
