@@ -43,7 +43,8 @@ bool silent(const std::vector<float>& out) {
 // Unmutes at once: a render of no frames settles the master gain without a fade.
 void unmute(Mixer& m) {
   m.setAudible(true);
-  render(m, 0);
+  float none[2];
+  m.render(none, 0);
 }
 
 constexpr float kHalf = 16384.0f / 32768.0f;
