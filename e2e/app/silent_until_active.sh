@@ -9,7 +9,7 @@ source "$TF_SOURCE/e2e/lib/common.sh"
 FLOOR_DB=-90
 # The generated sine's own level (amplitude 0.5), in dBFS.
 FILE_DB=-6.0
-TOLERANCE_DB=1.5
+TOLERANCE_DB=1.0
 
 dir=$WORK/program
 make_program_folder "$dir" recording
@@ -28,26 +28,35 @@ expect_silent() {
   { below "$l" "$FLOOR_DB" && below "$r" "$FLOOR_DB"; } || fail "$what: the tone is heard ($l/$r dB)"
 }
 
-# Records short captures until the tone is heard (heard) or gone (silent);
-# the window's activation reaches the output a little later.
-await() {
-  local want=$1 l r
+# Records short captures until the tone is gone; the window's activation
+# reaches the output a little later.
+await_silence() {
+  local l r
   for _ in $(seq 20); do
     record 0.6 "$WORK/poll.raw"
     read -r l r <<<"$(loudest "$WORK/poll.raw")"
-    if below "$l" "$FLOOR_DB" && below "$r" "$FLOOR_DB"; then
-      [[ $want == silent ]] && return 0
-    else
-      [[ $want == heard ]] && return 0
-    fi
+    if below "$l" "$FLOOR_DB" && below "$r" "$FLOOR_DB"; then return 0; fi
   done
-  fail "the tone never became $want ($l/$r dB)"
+  fail "the tone never stopped ($l/$r dB)"
 }
 
-# Prints the average level of the tone, "left right", over 1.5 s.
-steady_level() {
-  record 1.5 "$WORK/steady.raw"
-  tone_level "$WORK/steady.raw" 1000
+# Records 1.5 s captures until the tone's average level is LEFT and RIGHT dB
+# ("far below": at least 40 dB under the left); a loaded machine may handle
+# an activation or a key late: await_level WHAT LEFT RIGHT
+await_level() {
+  local what=$1 want_l=$2 want_r=$3 l r attempt
+  for attempt in $(seq 8); do
+    record 1.5 "$WORK/level.raw"
+    read -r l r <<<"$(tone_level "$WORK/level.raw" 1000)"
+    if near "$l" "$want_l"; then
+      if [[ $want_r == "far below" ]]; then
+        below "$r" "$l - 40" && { note "$what: $l/$r dB (capture $attempt)"; return 0; }
+      else
+        near "$r" "$want_r" && { note "$what: $l/$r dB (capture $attempt)"; return 0; }
+      fi
+    fi
+  done
+  fail "$what: the tone is at $l/$r dB, not $want_l/$want_r dB"
 }
 
 record 1.5 "$WORK/before.raw"
@@ -71,18 +80,11 @@ expect_silent "$WORK/startup.raw" "never active"
 # (275, 275), 388 units right of and below the file at (0, 0): volume -3880,
 # pan -5500, so the left channel is 38.8 dB down and the right 93.8 dB.
 xdotool windowactivate --sync "$TF_WINDOW"
-await heard
-read -r l r <<<"$(steady_level)"
-note "active, at the start position: $l/$r dB"
-near "$l" "$FILE_DB - 38.8" || fail "left at $l dB, not $FILE_DB - 38.8 dB"
-below "$r" "$l - 40" || fail "right at $r dB, not far below the left ($l dB)"
+await_level "active, at the start position" "$FILE_DB - 38.8" "far below"
 
 # Left steps 550 units and snaps onto the only file: heard at its own level.
 xdotool key --clearmodifiers Left
-sleep 0.3
-read -r l r <<<"$(steady_level)"
-note "active, on the file: $l/$r dB"
-{ near "$l" "$FILE_DB" && near "$r" "$FILE_DB"; } || fail "on the file at $l/$r dB, not $FILE_DB dB"
+await_level "active, on the file" "$FILE_DB" "$FILE_DB"
 
 # Another program's window takes the activation.
 xmessage -geometry 300x80+20+20 -title "other program" "another program" &
@@ -90,23 +92,20 @@ other_pid=$!
 other=$(wait_for_window "other program" 10) || fail "no other window"
 [[ $(active_window) == "$TF_WINDOW" ]] || fail "the other window took the focus by itself"
 xdotool windowactivate --sync "$other"
-await silent
+await_silence
 record 1.5 "$WORK/inactive.raw"
 expect_silent "$WORK/inactive.raw" "other window active"
 
-# Fast: six activations with no pause, ending on the other window, then on tonefield.
+# Fast runs of activations with no pause: ending on the other window, then on tonefield.
 xdotool windowactivate --sync "$TF_WINDOW" windowactivate --sync "$other" \
   windowactivate --sync "$TF_WINDOW" windowactivate --sync "$other" \
   windowactivate --sync "$TF_WINDOW" windowactivate --sync "$other"
-await silent
+await_silence
 record 1.5 "$WORK/fast_inactive.raw"
 expect_silent "$WORK/fast_inactive.raw" "after fast activations, other window active"
 xdotool windowactivate --sync "$other" windowactivate --sync "$TF_WINDOW" \
   windowactivate --sync "$other" windowactivate --sync "$TF_WINDOW"
-await heard
-read -r l r <<<"$(steady_level)"
-note "after fast activations, active: $l/$r dB"
-{ near "$l" "$FILE_DB" && near "$r" "$FILE_DB"; } || fail "active again at $l/$r dB, not $FILE_DB dB"
+await_level "after fast activations, active" "$FILE_DB" "$FILE_DB"
 
 xdotool key --clearmodifiers Escape
 wait_tonefield_ended 3
