@@ -58,7 +58,8 @@ class WindowSystem {
   // Creates a stopped timer with interval 0 that calls onTick on each expiry.
   virtual std::unique_ptr<Timer> createTimer(std::function<void()> onTick) = 0;
 
-  // Calls onChange(true/false) whenever the main window gains or loses activation.
+  // Calls onChange at once with the main window's current activation, then
+  // onChange(true/false) whenever the window gains or loses activation.
   virtual void watchActivation(std::function<void(bool active)> onChange) = 0;
 
   // Ends the program as soon as the current handler returns; no further

@@ -3,7 +3,8 @@
 # PulseAudio server whose default sink "cap" is a null sink that tests record
 # from (parecord -d cap.monitor --latency-msec=20). Everything started here is
 # stopped when the command ends. Several runs can share one machine: each gets
-# its own display and runtime folder.
+# its own display and runtime folder. With TONEFIELD_FOCUS_NEW=no, openbox
+# gives no newly mapped window the focus.
 #   scripts/with-desktop.sh COMMAND [ARGS...]
 set -euo pipefail
 
@@ -33,7 +34,13 @@ read -r -t 10 display <&3 || { echo "with-desktop: Xvfb did not start" >&2; exit
 exec 3<&-
 export DISPLAY=":$display"
 
-openbox >"$runtime/openbox.log" 2>&1 &
+openbox_args=()
+if [[ ${TONEFIELD_FOCUS_NEW:-yes} == no ]]; then
+  sed 's|<focusNew>yes</focusNew>|<focusNew>no</focusNew>|' /etc/xdg/openbox/rc.xml >"$runtime/openbox-rc.xml"
+  grep -q '<focusNew>no</focusNew>' "$runtime/openbox-rc.xml" || { echo "with-desktop: no focusNew in openbox's rc.xml" >&2; exit 1; }
+  openbox_args=(--config-file "$runtime/openbox-rc.xml")
+fi
+openbox "${openbox_args[@]}" >"$runtime/openbox.log" 2>&1 &
 pids+=($!)
 
 pulseaudio -n --daemonize=yes --exit-idle-time=-1 --use-pid-file=yes \

@@ -16,7 +16,7 @@
 
 namespace {
 
-// Stands in for the main window: only its activation matters here.
+// Stands in for an active main window: only its activation matters here.
 class StandInWindow final : public platform::WindowSystem {
  public:
   bool claimSingleInstance() override { return true; }
@@ -31,16 +31,19 @@ class StandInWindow final : public platform::WindowSystem {
   void waitAndProcessEvents() override {}
   std::unique_ptr<platform::Timer> createTimer(std::function<void()>) override { return nullptr; }
   void watchActivation(std::function<void(bool)> onChange) override {
+    onChange(active_);
     watchers_.push_back(std::move(onChange));
   }
   void endProgram() override {}
 
   void activate(bool active) {
+    active_ = active;
     for (auto& w : watchers_) w(active);
   }
 
  private:
   std::vector<std::function<void(bool)>> watchers_;
+  bool active_ = true;
 };
 
 void sleepSeconds(double s) {

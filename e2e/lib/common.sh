@@ -49,17 +49,18 @@ sine_wav() {
   sox -n -r "${4:-48000}" -c 1 -b 16 "$1" synth "${3:-2}" sine "$2" vol "${5:-0.5}"
 }
 
-# Starts the tonefield of DIR and waits for its window; sets TF_PID.
+# Starts the tonefield of DIR and waits for its main window to show; sets
+# TF_PID and TF_WINDOW. The caption tells the main window from Qt's hidden ones.
 start_tonefield() {
-  local dir=$1
+  local dir=$1 main=(--onlyvisible --name '^Tonefield \(')
   (cd "$dir" && exec ./tonefield >"$dir/stdout" 2>"$dir/stderr") &
   TF_PID=$!
   for _ in $(seq 100); do
-    xdotool search --pid "$TF_PID" --name 'Tonefield' >/dev/null 2>&1 && break
+    xdotool search --pid "$TF_PID" "${main[@]}" >/dev/null 2>&1 && break
     kill -0 "$TF_PID" 2>/dev/null || fail "tonefield ended at start: $(cat "$dir/stderr")"
     sleep 0.1
   done
-  TF_WINDOW=$(xdotool search --pid "$TF_PID" --name 'Tonefield' | head -n1)
+  TF_WINDOW=$(xdotool search --pid "$TF_PID" "${main[@]}" | head -n1)
   [[ -n $TF_WINDOW ]] || fail "no tonefield window"
   sleep 0.5
 }

@@ -89,10 +89,12 @@ std::unique_ptr<Timer> FakeWindowSystem::createTimer(std::function<void()> onTic
 }
 
 void FakeWindowSystem::watchActivation(std::function<void(bool)> onChange) {
+  onChange(active_);
   activationWatchers_.push_back(std::move(onChange));
 }
 
 void FakeWindowSystem::activate(bool active) {
+  active_ = active;
   for (auto& w : activationWatchers_) w(active);
 }
 

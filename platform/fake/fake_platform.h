@@ -51,8 +51,9 @@ class FakeWindowSystem final : public WindowSystem {
   void watchActivation(std::function<void(bool)> onChange) override;
   void endProgram() override;
 
-  // Simulates the window gaining or losing activation.
+  // Simulates the window gaining or losing activation; it starts inactive.
   void activate(bool active);
+  bool active() const { return active_; }
   // The timer created n-th (0: Timer1, 1: holder for a Form1).
   FakeTimer& timer(std::size_t n) { return *timers_.at(n); }
 
@@ -72,6 +73,7 @@ class FakeWindowSystem final : public WindowSystem {
   Log& log_;
   std::vector<FakeTimer*> timers_;
   std::vector<std::function<void(bool)>> activationWatchers_;
+  bool active_ = false;
 };
 
 class FakeSound final : public Sound {

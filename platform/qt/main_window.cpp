@@ -34,6 +34,8 @@ MainWindow::MainWindow() {
 }
 
 void MainWindow::addActivationWatcher(std::function<void(bool)> onChange) {
+  // Reports the state now: a window that is already active sends no change.
+  if (!detached_) onChange(isActiveWindow());
   activationWatchers_.push_back(std::move(onChange));
 }
 
@@ -47,8 +49,8 @@ void MainWindow::showFixedMaximized() {
   // window is shown, then pinned to the whole work area once its frame is known.
   const QScreen* where = screen();
   if (where) setGeometry(where->availableGeometry());
+  // Leaves the focus of a newly mapped window to the window manager's policy.
   show();
-  activateWindow();
   pinAttempts_ = 0;
   pinTimer_.start();
 }

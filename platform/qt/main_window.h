@@ -23,6 +23,7 @@ class MainWindow final : public QWidget {
   MainWindow();
 
   void setHandlers(MainWindowHandlers handlers) { handlers_ = std::move(handlers); }
+  // Calls onChange with the current activation at once, then on every change.
   void addActivationWatcher(std::function<void(bool active)> onChange);
   // Stops every handler from running again; the window is hidden.
   void detach();

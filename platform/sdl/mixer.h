@@ -36,6 +36,7 @@ class Mixer {
   // Window thread. Sets the slot's channel gains; a change is ramped over one buffer.
   void setGain(int slot, StereoGain gain);
   // Window thread. Mutes or restores the whole output; voices keep running.
+  // The output starts muted: nothing is heard before the first setAudible(true).
   void setAudible(bool audible);
 
   // Audio thread. Writes frames of interleaved stereo float samples.
@@ -64,8 +65,8 @@ class Mixer {
   void mixSlot(Slot& s, float* out, std::size_t frames) noexcept;
 
   std::array<Slot, kSlots> slots_;
-  std::atomic<bool> audible_{true};
-  float master_ = 1;  // audio thread
+  std::atomic<bool> audible_{false};
+  float master_ = 0;  // audio thread
   std::atomic<std::uint64_t> callbacksDone_{0};
 };
 

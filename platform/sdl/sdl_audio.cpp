@@ -47,8 +47,13 @@ class SdlAudioDevice final : public AudioDevice {
     bank_->setRunning(false);
   }
   std::unique_ptr<Sound> load(const std::string& path) override {
-    // A lost device no longer calls back, so dropped sounds must not wait for it.
-    if (SDL_GetAudioDeviceStatus(id_) == SDL_AUDIO_STOPPED) bank_->setRunning(false);
+    // A lost device may stop calling back (SDL 2 goes on), so dropped sounds must not wait for it.
+    if (SDL_GetAudioDeviceStatus(id_) == SDL_AUDIO_STOPPED) {
+      // Waits out a running callback: SDL holds the device lock through each one.
+      SDL_LockAudioDevice(id_);
+      SDL_UnlockAudioDevice(id_);
+      bank_->freeDropped();
+    }
     return bank_->load(path);
   }
   void bindToWindow(WindowSystem& window, int /*level*/) override {

@@ -102,6 +102,11 @@ void SoundBank::setRunning(bool running) {
   collect();
 }
 
+void SoundBank::freeDropped() {
+  for (Retired& r : retired_) freeSlots_.push_back(r.slot);
+  retired_.clear();
+}
+
 void SoundBank::retire(int slot, std::unique_ptr<Pcm> pcm) {
   mixer_.release(slot);
   retired_.push_back(Retired{slot, std::move(pcm), mixer_.callbacksDone()});

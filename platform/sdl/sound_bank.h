@@ -23,10 +23,14 @@ class SoundBank : public std::enable_shared_from_this<SoundBank> {
   // Decodes path into a new idle sound; a file that cannot be loaded gives a
   // silent sound and one line on stderr.
   std::unique_ptr<Sound> load(const std::string& path);
-  // Mutes the output while the window is inactive.
+  // Lets the output be heard only while the window is active; the output
+  // stays muted until the window reports itself active.
   void followActivation(WindowSystem& window);
   // Tells whether render runs on another thread; while it does not, dropped data is freed at once.
   void setRunning(bool running);
+  // Frees the data of every sound dropped so far. Call only when no render
+  // that began before now can still be running (the device lock was held since).
+  void freeDropped();
 
   // Sets the rate sounds are decoded at; called before the first load.
   void setDeviceRate(int rate) { deviceRate_ = rate; }

@@ -40,6 +40,13 @@ bool silent(const std::vector<float>& out) {
   return true;
 }
 
+// Unmutes at once: a render of no frames settles the master gain without a fade.
+void unmute(Mixer& m) {
+  m.setAudible(true);
+  float none[2];
+  m.render(none, 0);
+}
+
 constexpr float kHalf = 16384.0f / 32768.0f;
 
 struct GainCase {
@@ -72,6 +79,7 @@ void expectLevel(float sample, double db, const char* side, const GainCase& c) {
 TEST(MixerTest, VolumeAndPanFollowTheDecibelLaws) {
   for (const GainCase& c : kGainCases) {
     Mixer m;
+    unmute(m);
     const Pcm pcm = constantMono(16384, 4096);
     m.assign(0, &pcm);
     m.play(0, true);
@@ -93,6 +101,7 @@ TEST(MixerTest, LoopRepeatsTheWholeSoundWithNoGap) {
   for (int i = 0; i < 700; ++i) ramp.push_back(static_cast<std::int16_t>(13000 - i * 30));
   const Pcm pcm = makePcm(2, ramp);
   Mixer m;
+  unmute(m);
   m.assign(3, &pcm);
   m.play(3, true);
   for (std::size_t buffer = 0; buffer < 4; ++buffer) {
@@ -109,6 +118,7 @@ TEST(MixerTest, LoopRepeatsTheWholeSoundWithNoGap) {
 TEST(MixerTest, StopSilencesTheNextBuffer) {
   const Pcm pcm = constantMono(8000, 10000);
   Mixer m;
+  unmute(m);
   m.assign(0, &pcm);
   m.play(0, true);
   EXPECT_FALSE(silent(render(m, 512)));
@@ -120,6 +130,7 @@ TEST(MixerTest, StopSilencesTheNextBuffer) {
 TEST(MixerTest, OncePlayEndsAndStatusTurnsIdle) {
   const Pcm pcm = constantMono(8000, 700);
   Mixer m;
+  unmute(m);
   m.assign(0, &pcm);
   m.play(0, false);
   render(m, 512);
@@ -142,6 +153,7 @@ TEST(MixerTest, MixesEverySlotAtOnce) {
   for (int s = 0; s < Mixer::kSlots; ++s)
     pcms.push_back(constantMono(static_cast<std::int16_t>(s + 1), 100));
   Mixer m;
+  unmute(m);
   for (int s = 0; s < Mixer::kSlots; ++s) {
     m.assign(s, &pcms[static_cast<std::size_t>(s)]);
     m.play(s, true);
@@ -152,11 +164,28 @@ TEST(MixerTest, MixesEverySlotAtOnce) {
   EXPECT_FLOAT_EQ(out[127], expected);
 }
 
+TEST(MixerTest, StartsMutedAndFadesInOnceAudible) {
+  const Pcm pcm = constantMono(16384, 4096);
+  Mixer m;
+  m.assign(0, &pcm);
+  m.play(0, true);
+  EXPECT_TRUE(silent(render(m, 256)));
+  EXPECT_TRUE(m.playing(0));
+  m.setAudible(true);
+  const auto fade = render(m, 256);
+  for (std::size_t i = 1; i < 256; ++i) ASSERT_GT(fade[2 * i], fade[2 * (i - 1)]) << i;
+  EXPECT_FLOAT_EQ(fade[2 * 255], kHalf);
+  const auto full = render(m, 256);
+  EXPECT_FLOAT_EQ(full[0], kHalf);
+  EXPECT_FLOAT_EQ(full[511], kHalf);
+}
+
 TEST(MixerTest, MutingKeepsVoicesRunningAndRestoresThem) {
   std::vector<std::int16_t> ramp;
   for (int i = 0; i < 3000; ++i) ramp.push_back(static_cast<std::int16_t>(i));
   const Pcm pcm = makePcm(1, ramp);
   Mixer m;
+  unmute(m);
   m.assign(0, &pcm);
   m.play(0, true);
   render(m, 256);

@@ -12,8 +12,10 @@
 #include <filesystem>
 #include <functional>
 #include <thread>
+#include <vector>
 
 #include "platform/fake/fake_platform.h"
+#include "platform/sdl/gain.h"
 #include "tests/audio/wav_fixtures.h"
 
 namespace {
@@ -31,7 +33,14 @@ bool silent(const std::vector<float>& out) {
   return std::all_of(out.begin(), out.end(), [](float v) { return v == 0; });
 }
 
+// A bank whose window is active, so that what plays is heard.
 struct SoundBankTest : ::testing::Test {
+  SoundBankTest() {
+    bank->followActivation(window);
+    window.activate(true);
+  }
+  platform::fake::Log log;
+  platform::fake::FakeWindowSystem window{log};
   std::shared_ptr<SoundBank> bank = std::make_shared<SoundBank>(48000);
   TempFolder dir;
   std::string sine(const std::string& name, int frames = 44100) {
@@ -76,28 +85,130 @@ TEST_F(SoundBankTest, DroppedSoundsFreeTheirSlotsOnceABufferHasPassed) {
   bank->setRunning(false);
 }
 
+TEST_F(SoundBankTest, FreeingTheDroppedGivesEverySlotBackWithoutARender) {
+  bank->setRunning(true);
+  const std::string path = sine("a.wav", 480);
+  std::vector<std::unique_ptr<platform::Sound>> sounds;
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    testing::internal::CaptureStderr();
+    for (int s = 0; s < platform::sdl::Mixer::kSlots; ++s) sounds.push_back(bank->load(path));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    sounds.clear();  // drops every slot while the renderer is taken to be running
+    bank->freeDropped();
+  }
+  bank->setRunning(false);
+}
+
+// What a voice of the churn below last asked for.
+struct Asked {
+  bool mono = true;
+  int volume = 0;
+  int pan = 0;
+};
+
+// Returns the frame of a constant sound after the mixer's gains: the exact product render forms.
+std::array<float, 2> constantFrame(const Asked& a, std::int16_t mono, std::int16_t left,
+                                   std::int16_t right) {
+  const platform::sdl::StereoGain g = platform::sdl::channelGains(a.volume, a.pan);
+  constexpr float kScale = 1.0f / 32768.0f;
+  return {static_cast<float>(a.mono ? mono : left) * (g.left * kScale),
+          static_cast<float>(a.mono ? mono : right) * (g.right * kScale)};
+}
+
 TEST_F(SoundBankTest, SoundsChangeHandsSafelyWhileAnotherThreadRenders) {
+  // Constant sounds, so that every rendered sample tells which data it came from.
+  constexpr std::int16_t kMono = 100, kLeft = 200, kRight = -300;
+  constexpr int kVoices = 17;
   const std::string a = dir.path("short-a.wav"), b = dir.path("short-b.wav");
-  audio_test::writeSine(a, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 48000, 300);
-  audio_test::writeSine(b, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 22050, 500);
+  ASSERT_TRUE(audio_test::writePcm16(a, 1, 48000, std::vector<std::int16_t>(300, kMono)));
+  std::vector<std::int16_t> stereo;
+  for (int i = 0; i < 500; ++i) stereo.insert(stereo.end(), {kLeft, kRight});
+  ASSERT_TRUE(audio_test::writePcm16(b, 2, 48000, stereo));
+
+  // The loudest any output can be: every voice at full gain on its loudest channel.
+  const float bound = kVoices * 300.0f / 32768.0f * 1.0001f;
   bank->setRunning(true);
   std::atomic<bool> done{false};
+  std::atomic<int> badBuffers{0};
   std::thread audio([&] {
     std::vector<float> out(2 * 64);
-    while (!done.load()) bank->mixer().render(out.data(), 64);
+    while (!done.load()) {
+      bank->mixer().render(out.data(), 64);
+      for (float v : out)
+        if (!std::isfinite(v) || std::abs(v) > bound) {
+          badBuffers.fetch_add(1);
+          break;
+        }
+    }
   });
-  std::array<std::unique_ptr<platform::Sound>, 17> voices;
-  for (int i = 0; i < 2000; ++i) {
-    auto& v = voices[static_cast<std::size_t>(i % 17)];
-    v = bank->load(i % 3 ? a : b);
-    v->setVolume(-(i % 5000));
-    v->play(i % 2 == 0);
-    if (i % 7 == 0) v->stop();
-    (void)v->status();
+
+  std::array<std::unique_ptr<platform::Sound>, kVoices> voices;
+  std::array<Asked, kVoices> asked;
+  // Loads, plays and stops one voice; returns what went against the calls made, or "".
+  auto churn = [&](int i) -> std::string {
+    const auto n = static_cast<std::size_t>(i % kVoices);
+    auto& v = voices[n];
+    asked[n] = Asked{i % 3 != 0, -(i % 5000), (i * 37) % 20001 - 10000};
+    v = bank->load(asked[n].mono ? a : b);
+    if (v->status() != 0) return "playing after its load";
+    v->setVolume(asked[n].volume);
+    v->setPan(asked[n].pan);
+    v->play(true);
+    if (v->status() == 0) return "idle after play";
+    if (i % 7 == 0) {
+      v->stop();
+      if (v->status() != 0) return "playing after stop";
+      v->play(true);
+    }
+    return "";
+  };
+  // In rounds, so that a load that finds no free slot fails the test soon.
+  for (int round = 0; round < 20; ++round) {
+    testing::internal::CaptureStderr();
+    std::string fault;
+    for (int i = round * 100; i < (round + 1) * 100 && fault.empty(); ++i) {
+      fault = churn(i);
+      if (!fault.empty()) fault = "load " + std::to_string(i) + ": " + fault;
+    }
+    ASSERT_EQ(testing::internal::GetCapturedStderr(), "") << "round " << round;
+    ASSERT_EQ(fault, "");
   }
-  for (auto& v : voices) v.reset();
+  // Every voice still loops, as its last play said.
+  for (auto& v : voices) EXPECT_NE(v->status(), 0);
   done = true;
   audio.join();
+  EXPECT_EQ(badBuffers.load(), 0);
+
+  // Each voice alone plays its own last file at its own last volume and pan.
+  for (auto& v : voices) v->stop();
+  for (std::size_t n = 0; n < voices.size(); ++n) {
+    SCOPED_TRACE(testing::Message() << "voice " << n);
+    voices[n]->play(true);
+    const auto out = render(*bank, 64);
+    const auto frame = constantFrame(asked[n], kMono, kLeft, kRight);
+    for (std::size_t i = 0; i < 64; ++i) {
+      ASSERT_EQ(out[2 * i], frame[0]) << "frame " << i;
+      ASSERT_EQ(out[2 * i + 1], frame[1]) << "frame " << i;
+    }
+    voices[n]->stop();
+  }
+
+  // Every slot came back: once the dropped sounds have aged past a buffer,
+  // the whole mixer can be filled again, and each new sound is heard.
+  for (auto& v : voices) v.reset();
+  render(*bank, 64);
+  testing::internal::CaptureStderr();
+  std::vector<std::unique_ptr<platform::Sound>> all;
+  for (int s = 0; s < platform::sdl::Mixer::kSlots; ++s) {
+    all.push_back(bank->load(a));
+    all.back()->play(true);
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  const auto out = render(*bank, 64);
+  EXPECT_FLOAT_EQ(out[0], platform::sdl::Mixer::kSlots * kMono / 32768.0f);
+  EXPECT_FLOAT_EQ(out[127], platform::sdl::Mixer::kSlots * kMono / 32768.0f);
+  all.clear();
   bank->setRunning(false);
 }
 
@@ -120,9 +231,6 @@ TEST_F(SoundBankTest, VolumeAndPanReachTheMixer) {
 }
 
 TEST_F(SoundBankTest, WindowActivationMutesAndRestoresOutput) {
-  platform::fake::Log log;
-  platform::fake::FakeWindowSystem window(log);
-  bank->followActivation(window);
   auto sound = bank->load(sine("a.wav"));
   sound->play(true);
   render(*bank, 512);
@@ -133,6 +241,39 @@ TEST_F(SoundBankTest, WindowActivationMutesAndRestoresOutput) {
   window.activate(true);
   render(*bank, 512);
   EXPECT_FALSE(silent(render(*bank, 512)));
+}
+
+// How the window's activation goes before and after the bank starts to follow it.
+struct ActivationCase {
+  const char* name;
+  bool activeWhenFollowed;
+  std::vector<bool> laterChanges;
+  bool heard;
+};
+
+TEST_F(SoundBankTest, OutputIsHeardOnlyOnceTheWindowIsActive) {
+  const ActivationCase kCases[] = {
+      {"never active", false, {}, false},
+      {"active when followed", true, {}, true},
+      {"activated later", false, {true}, true},
+      {"activated, then left", false, {true, false}, false},
+      {"active when followed, then left", true, {false}, false},
+  };
+  const std::string path = sine("a.wav");
+  for (const ActivationCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    auto fresh = std::make_shared<SoundBank>(48000);
+    platform::fake::FakeWindowSystem other(log);
+    auto sound = fresh->load(path);
+    sound->play(true);
+    EXPECT_TRUE(silent(render(*fresh, 512))) << "before following any window";
+    if (c.activeWhenFollowed) other.activate(true);
+    fresh->followActivation(other);
+    for (bool active : c.laterChanges) other.activate(active);
+    render(*fresh, 512);  // lets a fade run its course
+    EXPECT_EQ(!silent(render(*fresh, 512)), c.heard);
+    EXPECT_NE(sound->status(), 0);
+  }
 }
 
 // A file that cannot be loaded: how to make it, and whether the check applies here.

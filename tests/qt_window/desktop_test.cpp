@@ -314,8 +314,9 @@ TEST_F(DesktopTest, AFastGlideEndsAtTheLatestPlaceWithNoStaleMoveBetween) {
   EXPECT_GT(rule.offset.x, 0);
 }
 
-TEST_F(DesktopTest, ReportsActivationChanges) {
+TEST_F(DesktopTest, ReportsTheActivationAtOnceAndThenItsChanges) {
   std::vector<bool> changes;
+  ASSERT_TRUE(window.isActiveWindow());
   window.addActivationWatcher([&](bool active) { changes.push_back(active); });
   QWidget other;
   other.setWindowTitle("other");
@@ -325,7 +326,7 @@ TEST_F(DesktopTest, ReportsActivationChanges) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
   window.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-  EXPECT_THAT(changes, ElementsAre(false, true));
+  EXPECT_THAT(changes, ElementsAre(true, false, true));
 }
 
 TEST_F(DesktopTest, SyntheticButtonsArriveAsButtonCodes) {
