@@ -7,6 +7,8 @@ source "$TF_SOURCE/e2e/lib/common.sh"
 # their two volumes tell y, so a move either way can be seen.
 BOARD=(440:0:0 610:550:0 970:1100:0 1370:0:550)
 BOARD_DIR=$WORK/board
+# Unknown until the sound tells it.
+POSITION=
 
 start_board() {
   make_program_folder "$BOARD_DIR" recording
@@ -24,15 +26,25 @@ glide() {
 }
 
 # Records the board and sets POSITION to where the sound places the listening
-# position (see e2e/lib/position.py); fails when no single position explains
-# it. The first 0.2 s of the capture are left out: with the wait before it,
-# the next tick and the sound device have made the last move heard by then.
-hear_position() {
+# position (see e2e/lib/position.py); returns 1, with the reason in
+# POSITION_WHY, when no single position explains it. The first 0.2 s of the
+# capture are left out: with the wait before it, the next tick and the sound
+# device have made the last move heard by then.
+try_hear_position() {
   sleep 0.1
-  record 0.6 "$WORK/position.raw"
-  POSITION=$(python3 "$E2E_LIB/position.py" locate "$WORK/position.raw" "${BOARD[@]}" 2>"$WORK/position.log") ||
-    fail "the sound places the listening position nowhere: $(cat "$WORK/position.log")"
+  record 0.8 "$WORK/position.raw"
+  if ! POSITION=$(python3 "$E2E_LIB/position.py" locate "$WORK/position.raw" "${BOARD[@]}" 2>"$WORK/position.log"); then
+    POSITION_WHY=$(cat "$WORK/position.log")
+    POSITION= POS_X= POS_Y=
+    return 1
+  fi
   read -r POS_X POS_Y <<<"$(sed -E 's/^x=(-?[0-9]+) y=(-?[0-9]+).*/\1 \2/' <<<"$POSITION")"
+}
+
+# As try_hear_position, but fails the test when no single position explains
+# the sound.
+hear_position() {
+  try_hear_position || fail "the sound places the listening position nowhere: $POSITION_WHY"
 }
 
 # True when the sound leaves (X, Y) among the positions it fits.
@@ -53,15 +65,18 @@ judge_move() { python3 "$E2E_LIB/position.py" compare "$1" "$2" "$3"; }
 # True while both a and d are heard well, so that x and y are both told.
 between_a_and_d() { ((POS_X >= -100 && POS_X <= 150 && POS_Y >= 150 && POS_Y <= 450)); }
 
-# Snaps onto a file with a right click, which must be a or d, the files of
-# column 1, and glides from it until the position lies between a and d. Every
-# glide on the way must move the way of the hand.
+# Glides until the position lies between a and d, starting with a right click
+# that must snap onto a or d, the files of column 1, and snapping again when
+# a glide takes the position where the sound cannot tell it. Every glide
+# between two told positions must move the way of the hand.
 reach_between_a_and_d() {
-  xdotool click 3
-  hear_position
-  position_holds 0 0 || position_holds 0 550 || fail "a right click did not snap onto a or d: $POSITION"
   local before hand verdict
-  for _ in $(seq 8); do
+  for _ in $(seq 10); do
+    if [[ -z $POSITION ]]; then
+      xdotool click 3
+      hear_position
+      position_holds 0 0 || position_holds 0 550 || fail "a right click did not snap onto a or d: $POSITION"
+    fi
     between_a_and_d && return 0
     before=$POSITION
     if ((POS_Y < 150)); then
@@ -73,9 +88,9 @@ reach_between_a_and_d() {
     else
       hand=left && glide 4 -6 0
     fi
-    hear_position
+    try_hear_position || { note "a glide $hand left the position untold: $POSITION_WHY"; continue; }
     verdict=$(judge_move "$before" "$POSITION" "$hand")
     [[ $verdict == with* ]] || fail "a glide $hand moved the position $verdict: $before -> $POSITION"
   done
-  fail "the position never came between a and d: $POSITION"
+  fail "the position never came between a and d: ${POSITION:-untold}"
 }

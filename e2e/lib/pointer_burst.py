@@ -21,6 +21,9 @@ import sys
 import time
 
 WARP_WAIT_S = 1.0
+# Looks at the pointer this often: often enough to see the warp at once, not
+# so often that the X server is kept busy.
+POLL_S = 0.0002
 # Lets the program handle the warp's own event before the first move.
 AFTER_WARP_S = 0.003
 
@@ -77,6 +80,7 @@ class Pointer:
                 return False
             if time.monotonic() >= until:
                 return True
+            time.sleep(POLL_S)
 
 
 def main():
@@ -93,6 +97,7 @@ def main():
         if time.monotonic() > deadline:
             print("pointer_burst: no warp within %.1f s" % WARP_WAIT_S, file=sys.stderr)
             return 1
+        time.sleep(POLL_S)
     warped = time.monotonic()
     time.sleep(AFTER_WARP_S)
     whole = True

@@ -6,12 +6,13 @@
       positions whose predicted levels all lie within the tolerance (the
       error allowed for a loud tone; a quiet one is allowed what the 16-bit
       rounding of the capture can do to it):
-      "x=X y=Y residual=R xmin=A xmax=B ymin=C ymax=D"; (X, Y) fits best, R is
+      "x=X y=Y residual=R xmin=A xmax=B ymin=C ymax=D segments=N"; (X, Y) fits best, R is
       its worst difference in dB between a heard and a predicted level, and
       A..B, C..D bound every fitting position. Ends with status 1 when no
       position fits, 2 when the fitting positions lie apart (the sound cannot
       tell them apart). Give every file of the board: a file left out is not
-      checked.
+      checked. The frequencies must be whole multiples of 10 Hz, 20 Hz apart
+      or more: each level is the median over segments of 0.1 s.
   position.py compare BEFORE AFTER HAND
       BEFORE and AFTER are lines printed by locate, HAND one of left, right,
       up, down. Prints "VERDICT along=LO..HI across=LO..HI": the movement the
@@ -30,10 +31,11 @@ units of the outermost cells.
 import argparse
 import math
 import os
+import statistics
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tone_level import goertzel, hann_windowed, read_channels, to_db  # noqa: E402
+from tone_level import RATE, goertzel, hann_windowed, read_channels, to_db  # noqa: E402
 
 # sine_wav writes sines at half of full scale.
 SINE_DB = 20 * math.log10(0.5)
@@ -53,6 +55,9 @@ MARGIN = 300
 SILENT_CB = -5000
 MUTE_CB = -10000
 CLUSTER_GAP = 2
+# Segments of 0.1 s: the board's frequencies, whole multiples of 10 Hz, fill
+# each with whole cycles and so do not leak into one another.
+SEGMENT = RATE // 10
 
 
 class File:
@@ -164,18 +169,31 @@ def describe(files, x, y, level_db, damp_cb):
 
 
 def measure(files, capture, skip_seconds):
+    """Sets each file's level per channel: the median over the capture's
+    segments, so that a dropout or a glitch of the recording in one or two
+    of them changes nothing. Returns the number of segments."""
     left, right = read_channels(capture, skip_seconds)
-    if len(left) < 4800:
-        sys.exit("position: the capture %s holds less than 0.1 s after the skip" % capture)
-    wl, wr = hann_windowed(left), hann_windowed(right)
+    count = len(left) // SEGMENT
+    if count < 3:
+        sys.exit("position: the capture %s holds less than %d segments after the skip" % (capture, 3))
+    levels = {id(f): ([], []) for f in files}
+    for k in range(count):
+        part = slice(k * SEGMENT, (k + 1) * SEGMENT)
+        wl, wr = hann_windowed(left[part]), hann_windowed(right[part])
+        for f in files:
+            levels[id(f)][0].append(to_db(goertzel(wl, f.freq)))
+            levels[id(f)][1].append(to_db(goertzel(wr, f.freq)))
     for f in files:
-        f.left = to_db(goertzel(wl, f.freq))
-        f.right = to_db(goertzel(wr, f.freq))
+        f.left, f.right = (statistics.median(v) for v in levels[id(f)])
+    return count
 
 
 def locate(args):
     files = [File(t) for t in args.files]
-    measure(files, args.capture, args.skip)
+    freqs = sorted(f.freq for f in files)
+    if any(f % 10 for f in freqs) or any(b - a < 20 for a, b in zip(freqs, freqs[1:])):
+        sys.exit("position: the frequencies must be whole multiples of 10 Hz, 20 Hz apart or more")
+    segments = measure(files, args.capture, args.skip)
     heard = [f for f in files if max(f.left, f.right) > HEARD_DB]
     if not heard:
         print("position: no file is heard, so no position can be found\n%s"
@@ -210,8 +228,8 @@ def locate(args):
     xs = [p[0] for p in fitting]
     ys = [p[1] for p in fitting]
     print(describe(files, *best, args.level, args.damp), file=sys.stderr)
-    print("x=%d y=%d residual=%.3f xmin=%d xmax=%d ymin=%d ymax=%d"
-          % (best[0], best[1], best_db, min(xs), max(xs), min(ys), max(ys)))
+    print("x=%d y=%d residual=%.3f xmin=%d xmax=%d ymin=%d ymax=%d segments=%d"
+          % (best[0], best[1], best_db, min(xs), max(xs), min(ys), max(ys), segments))
     return 0
 
 

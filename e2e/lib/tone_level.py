@@ -43,14 +43,13 @@ def read_channels(path, skip_seconds=0.2):
 
 
 def hann_windowed(samples):
-    """samples under a Hann window, scaled so a steady sine keeps its amplitude.
+    """samples under a periodic Hann window, scaled so a steady sine keeps its
+    amplitude.
 
-    The window keeps a tone from leaking into the bins of the others, whatever
-    the capture's length."""
+    A tone of a whole number of cycles in the window then leaks into no bin
+    but its two neighbours, and any other tone leaks little."""
     n = len(samples)
-    if n < 2:
-        return list(samples)
-    step = 2.0 * math.pi / (n - 1)
+    step = 2.0 * math.pi / max(n, 1)
     return [x * (1.0 - math.cos(step * i)) for i, x in enumerate(samples)]
 
 
