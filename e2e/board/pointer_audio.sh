@@ -18,12 +18,14 @@ reach_between_a_and_d
 note "between a and d: $POSITION"
 
 # Quick glides in all four directions, in a square that keeps a and d heard:
-# each moves the position the hand's way and nowhere else.
+# each moves the position the hand's way and nowhere else. A glide spans
+# 120 ms, more than two ticks, so that some tick sees several of its events
+# even when the program is slow to handle them.
 for round in 1 2 3; do
   for hand in right down left up; do
     before=$POSITION
     case $hand in
-      right) glide 6 3 0 ;; left) glide 6 -3 0 ;; down) glide 6 0 3 ;; up) glide 6 0 -3 ;;
+      right) glide 12 2 0 ;; left) glide 12 -2 0 ;; down) glide 12 0 2 ;; up) glide 12 0 -2 ;;
     esac
     hear_position
     verdict=$(judge_move "$before" "$POSITION" "$hand")
