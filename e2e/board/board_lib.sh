@@ -35,7 +35,7 @@ try_hear_position() {
   record 0.8 "$WORK/position.raw"
   if ! POSITION=$(python3 "$E2E_LIB/position.py" locate "$WORK/position.raw" "${BOARD[@]}" 2>"$WORK/position.log"); then
     POSITION_WHY=$(cat "$WORK/position.log")
-    POSITION= POS_X= POS_Y=
+    POSITION='' POS_X='' POS_Y=''
     return 1
   fi
   read -r POS_X POS_Y <<<"$(sed -E 's/^x=(-?[0-9]+) y=(-?[0-9]+).*/\1 \2/' <<<"$POSITION")"
@@ -84,9 +84,9 @@ reach_between_a_and_d() {
     elif ((POS_Y > 450)); then
       hand=up && glide 10 0 -10
     elif ((POS_X < -100)); then
-      hand=right && glide 4 6 0
+      hand=right && glide 12 3 0
     else
-      hand=left && glide 4 -6 0
+      hand=left && glide 12 -3 0
     fi
     try_hear_position || { note "a glide $hand left the position untold: $POSITION_WHY"; continue; }
     verdict=$(judge_move "$before" "$POSITION" "$hand")
