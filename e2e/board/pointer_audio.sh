@@ -1,67 +1,47 @@
 #!/usr/bin/env bash
 # The real Tonefield on the headless desktop, with its audio captured: the
-# pointer steers the listening position, and what plays follows it.
-source "$TF_SOURCE/e2e/lib/common.sh"
+# pointer steers the listening position, and what plays follows it. Every
+# check reads the position from the sound, and every sound heard there must
+# match the volume and pan that position gives each file (position.py fails
+# otherwise).
+source "$TF_SOURCE/e2e/board/board_lib.sh"
 
-dir=$WORK/board
-make_program_folder "$dir" recording
-# Four files: a (1,1) at (0,0), b (2,1) at (550,0), c (3,1), d (1,2) at (0,550).
-sine_wav "$dir/a.wav" 440
-sine_wav "$dir/b.wav" 660
-sine_wav "$dir/c.wav" 990
-sine_wav "$dir/d.wav" 1320
-start_tonefield "$dir"
-spoken "$dir" | grep -qx '100,2,Showing all, 4 files' || fail "no start-up announcement"
-
-level() {  # level FREQ -> "left right"
-  tone_level "$WORK/capture.raw" "$1"
-}
-louder() { python3 -c "import sys; sys.exit(0 if ($1) > ($2) else 1)"; }
-
-# Moves the pointer like a hand does: COUNT small steps of DX, DY pixels, 10 ms
-# apart. The first event after each re-centre only anchors, so the distance
-# covered is not exact.
-glide() {
-  local count=$1 dx=$2 dy=$3 args=()
-  for _ in $(seq "$count"); do args+=(mousemove_relative -- "$dx" "$dy" sleep 0.01); done
-  xdotool "${args[@]}"
-  sleep 0.2
-}
-
-# Far up and left: the position stops at the board's margin, and a right click
-# snaps it onto the nearest file, a.
-glide 100 -10 -10
+start_board
+# The board starts at the centre (550, 550), 550 from b, d and the empty
+# cell; the nearest file by the search's order is d, column 1.
 xdotool click 3
-sleep 0.5
-record 1.5 "$WORK/capture.raw"
-read -r al ar <<<"$(level 440)"
-read -r bl br <<<"$(level 660)"
-read -r dl dr <<<"$(level 1320)"
-note "on a: a $al/$ar dB, b $bl/$br dB, d $dl/$dr dB"
-# The generated sine is at -6 dBFS: on its cell a plays unattenuated.
-louder "$al" -8 || fail "a is not at full level on its cell (left $al dB)"
-louder "$ar" -8 || fail "a is not at full level on its cell (right $ar dB)"
-louder -60 "$bl" || fail "b, 550 units away, is heard ($bl dB)"
-louder -60 "$dl" || fail "d, 550 units away, is heard ($dl dB)"
+hear_position
+note "after a right click at the start: $POSITION"
+position_holds 0 550 || fail "the right click did not snap onto d at (0, 550): $POSITION"
 
-# Right until both a and b are heard: the position then lies between them, a
-# to its left and b to its right. A pointer move that races the re-centre can
-# count backwards, so the glide repeats, steered by what is heard.
-heard() { louder "$(python3 -c "print(max($1, $2))")" -60; }
-for attempt in $(seq 8); do
-  record 1.2 "$WORK/capture.raw"
-  read -r al ar <<<"$(level 440)"
-  read -r bl br <<<"$(level 660)"
-  note "attempt $attempt: a $al/$ar dB, b $bl/$br dB"
-  if heard "$al" "$ar" && heard "$bl" "$br"; then
-    louder "$br" "$bl + 20" || fail "b, to the right, is not louder on the right ($bl/$br dB)"
-    louder "$al" "$ar + 20" || fail "a, to the left, is not louder on the left ($al/$ar dB)"
-    echo "pointer_audio: ok"
-    exit 0
-  elif heard "$bl" "$br"; then
-    glide 6 -5 0
-  else
-    glide 10 5 0
-  fi
+reach_between_a_and_d
+note "between a and d: $POSITION"
+
+# Quick glides in all four directions, in a square that keeps a and d heard:
+# each moves the position the hand's way and nowhere else. A glide spans
+# 120 ms, more than two ticks, so that some tick sees several of its events
+# even when the program is slow to handle them.
+for round in 1 2 3; do
+  for hand in right down left up; do
+    before=$POSITION
+    case $hand in
+      right) glide 12 2 0 ;; left) glide 12 -2 0 ;; down) glide 12 0 2 ;; up) glide 12 0 -2 ;;
+    esac
+    hear_position
+    verdict=$(judge_move "$before" "$POSITION" "$hand")
+    note "round $round, glide $hand: $POSITION ($verdict)"
+    [[ $verdict == with* ]] || fail "a glide $hand moved the position $verdict: $before -> $POSITION"
+    between_a_and_d || reach_between_a_and_d
+  done
 done
-fail "the position never came between a and b"
+
+# Far up and left the margin holds the position; a right click then snaps it
+# onto a, the file nearest the corner.
+glide 60 -10 -10
+hear_position
+note "at the corner: $POSITION"
+position_holds -300 -300 || fail "the margin did not hold the position at (-300, -300): $POSITION"
+xdotool click 3
+hear_position
+position_holds 0 0 || fail "the right click did not snap onto a at (0, 0): $POSITION"
+echo "pointer_audio: ok"

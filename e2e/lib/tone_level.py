@@ -8,6 +8,7 @@ import math
 import sys
 
 RATE = 48000
+SILENT_DB = -200.0
 
 
 def goertzel(samples, freq):
@@ -23,19 +24,40 @@ def goertzel(samples, freq):
     return 2.0 * math.sqrt(max(power, 0.0)) / n
 
 
-def main():
+def to_db(amplitude):
+    return 20 * math.log10(amplitude) if amplitude > 1e-10 else SILENT_DB
+
+
+def read_channels(path, skip_seconds=0.2):
+    """The left and right samples of a capture as floats, after skip_seconds."""
     data = array.array("h")
-    with open(sys.argv[1], "rb") as f:
-        data.frombytes(f.read())
-    freq = float(sys.argv[2])
-    # Skip the first 0.2 s, where the stream starts.
-    start = int(0.2 * RATE) * 2
+    with open(path, "rb") as f:
+        raw = f.read()
+    data.frombytes(raw[: len(raw) // 4 * 4])
+    if sys.byteorder != "little":
+        data.byteswap()
+    start = int(skip_seconds * RATE) * 2
     left = [v / 32768.0 for v in data[start::2]]
     right = [v / 32768.0 for v in data[start + 1 :: 2]]
-    levels = []
-    for ch in (left, right):
-        a = goertzel(ch, freq)
-        levels.append(20 * math.log10(a) if a > 1e-10 else -200.0)
+    return left, right
+
+
+def hann_windowed(samples):
+    """samples under a periodic Hann window, scaled so a steady sine keeps its
+    amplitude.
+
+    A tone of a whole number of cycles in the window then leaks into no bin
+    but its two neighbours, and any other tone leaks little."""
+    n = len(samples)
+    step = 2.0 * math.pi / max(n, 1)
+    return [x * (1.0 - math.cos(step * i)) for i, x in enumerate(samples)]
+
+
+def main():
+    # Skip the first 0.2 s, where the stream starts.
+    left, right = read_channels(sys.argv[1])
+    freq = float(sys.argv[2])
+    levels = [to_db(goertzel(ch, freq)) for ch in (left, right)]
     print("%.1f %.1f" % tuple(levels))
 
 
