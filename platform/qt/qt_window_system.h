@@ -47,6 +47,7 @@ class QtWindowSystem final : public WindowSystem {
 
   std::unique_ptr<MainWindow> window_;
   InstanceLock lock_;
+  bool lockFailureReported_ = false;
   bool ended_ = false;
   bool looping_ = false;
 };
