@@ -3,6 +3,7 @@
 # folder it works on, silent: keys still change the board and what plays, and
 # each announcement that could not start leaves one line on stderr. With the
 # real voxlet and no speech service running, the announcement is still heard.
+# Where no single-copy lock can be made, it starts and says why, once.
 source "$TF_SOURCE/e2e/lib/common.sh"
 
 louder() { python3 -c "import sys; sys.exit(0 if ($1) > ($2) else 1)"; }
@@ -97,4 +98,24 @@ note "no service: peak $peak of 32767, players: $players"
 ((peak > 1000)) || fail "the start-up announcement was not heard"
 [[ " $players " == *" voxlet "* ]] || fail "voxlet did not play: $players"
 [[ " $players " != *" speech-dispatcher "* ]] || fail "a speech service was started"
+# --- A runtime folder that is a regular file: no lock can be made there. ---
+# (Qt makes a missing runtime folder itself, which would then allow the lock.)
+dir=$WORK/no-lock
+make_program_folder "$dir" recording
+sine_wav "$dir/a.wav" 440 1
+runtime=$WORK/runtime-file
+touch "$runtime"
+server=unix:$XDG_RUNTIME_DIR/pulse/native
+XDG_RUNTIME_DIR=$runtime PULSE_SERVER=$server start_tonefield "$dir"
+key Left
+expect_playing 440 "without a lock, Left"
+kill -0 "$TF_PID" || fail "tonefield ended without a lock: $(cat "$dir/stderr")"
+[[ $(spoken "$dir") == "100,2,Showing all, 1 files" ]] || fail "it announced: $(spoken "$dir")"
+expected="tonefield: no single-copy check: cannot open $runtime/tonefield-${DISPLAY//[^a-zA-Z0-9.-]/_}.lock: Not a directory"
+# Qt may warn about the folder too; Tonefield says one line.
+got=$(grep '^tonefield:' "$dir/stderr" || true)
+note "without a lock, stderr: $got"
+[[ $got == "$expected" ]] || fail "stderr does not hold just: $expected"
+xdotool key Escape
+wait_tonefield_ended 3
 echo "degraded: ok"

@@ -58,6 +58,29 @@ speak_recorded() {
   span=$(python3 "$here/audio_span.py" "$raw")
 }
 
+# Records the sink while two voxlets speak, the second started 100 ms after
+# the first; sets status, status2 and span.
+speak_pair_recorded() {
+  local raw=$work/pair.raw
+  parecord -d cap.monitor --latency-msec=20 --raw --format=s16le --rate=22050 --channels=1 \
+    "$raw" &
+  local recorder=$!
+  sleep 0.3
+  "$voxlet" "$1" 2>"$work/err" &
+  local first=$!
+  sleep 0.1
+  "$voxlet" "$2" 2>"$work/err2" &
+  local second=$!
+  status=0
+  status2=0
+  wait "$first" || status=$?
+  wait "$second" || status2=$?
+  sleep 0.5
+  kill "$recorder"
+  wait "$recorder" 2>/dev/null || true
+  span=$(python3 "$here/audio_span.py" "$raw")
+}
+
 seconds() { echo "${span% *}"; }
 audible() { python3 -c "import sys; sys.exit(0 if float('$(seconds)') > 0 else 1)"; }
 longer() { python3 -c "import sys; sys.exit(0 if $1 > $2 else 1)"; }
@@ -101,22 +124,31 @@ for malformed in "Hi" "100,Hi" ",2,Hi" "100,2" "abc,2,Hi" "100,x,Hi"; do
 done
 
 if [[ $engine == dispatcher ]]; then
-  # A newer announcement cancels an older one, which then ends at once.
-  "$voxlet" "100,2,One two three four five six seven eight nine ten eleven twelve" &
-  first=$!
-  sleep 0.6
-  started=$(date +%s.%N)
-  "$voxlet" "100,2,Interrupted" &
-  second=$!
-  wait "$first" || fail "the interrupted voxlet ended with $?"
-  ended=$(date +%s.%N)
-  wait "$second" || fail "the newer announcement ended with $?"
-  waited=$(python3 -c "print(round($ended - $started, 2))")
-  echo "interrupted voxlet ended $waited s after the newer one started"
-  longer 1.0 "$waited" || fail "the interrupted voxlet kept speaking"
+  # A newer announcement neither cancels nor overlaps an older one: the
+  # daemon speaks both whole, one after the other. The older is long enough
+  # that the newer waits behind it for longer than its own time limit.
+  counting="100,2,One two three four five six seven eight nine ten eleven twelve thirteen fourteen fifteen sixteen seventeen eighteen nineteen twenty twenty-one twenty-two twenty-three twenty-four"
+  speak_recorded "$counting"
+  counted=$(seconds)
+  echo "counting: status $status, audible $counted s"
+  ((status == 0)) || fail "counting ended with $status"
+  # The daemon pauses 0.19-0.27 s between two texts (measured, idle and
+  # under a parallel build); a cut, a dropped or an overlapping text loses at
+  # least the 0.5 s of "Showing all", a repeated one adds as much.
+  pair_shorter_s=0.1
+  pair_gap_s=0.6
+  speak_pair_recorded "$counting" "100,2,Showing all"
+  sum=$(python3 -c "print(round($counted + $short, 3))")
+  echo "pair 100 ms apart: status $status $status2, audible $(seconds) s, alone $counted + $short = $sum s"
+  ((status == 0 && status2 == 0)) || fail "the pair ended with $status and $status2"
+  longer "$(seconds)" "$(python3 -c "print($sum - $pair_shorter_s)")" ||
+    fail "the pair is heard for less than the sum of its parts: one was cut or overlapped"
+  longer "$(python3 -c "print($sum + $pair_gap_s)")" "$(seconds)" ||
+    fail "the pair is heard for more than the sum of its parts and a pause"
 
   # A daemon without an audio server never ends its speech: voxlet gives up
-  # after its time limit (5 s plus 0.2 s per character) and fails.
+  # after its time limit (5 s plus 0.2 s per character, from when its text
+  # begins) and fails.
   mute=$XDG_RUNTIME_DIR/mute
   mkdir -m 700 -p "$mute/speech-dispatcher"
   PULSE_SERVER=unix:/nonexistent XDG_RUNTIME_DIR=$mute speech-dispatcher -d -t 0 \

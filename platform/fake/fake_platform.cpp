@@ -159,7 +159,8 @@ std::unique_ptr<Sound> FakeAudioDevice::load(const std::string& path) {
 }
 
 void FakeAudioDevice::bindToWindow(WindowSystem& window, int level) {
-  (void)window;
+  boundWindow = &window;
+  boundLevel = level;
   log_.push_back("bind " + std::to_string(level));
 }
 

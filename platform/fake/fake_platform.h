@@ -111,6 +111,9 @@ class FakeAudioDevice final : public AudioDevice {
   // Every sound loaded so far and still alive, by load number.
   std::map<int, FakeSound*> live;
   int loads = 0;
+  // The window and level of the last bindToWindow; null and -1 before it.
+  WindowSystem* boundWindow = nullptr;
+  int boundLevel = -1;
 
  private:
   Log& log_;

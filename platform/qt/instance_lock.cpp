@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 namespace platform::qt {
 namespace {
@@ -32,16 +34,23 @@ InstanceLock::~InstanceLock() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-bool InstanceLock::claim() {
-  if (fd_ >= 0) return true;
+InstanceLock::Claim InstanceLock::claim() {
+  if (fd_ >= 0) return Claim::kHeld;
   const int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    reason_ = "cannot open " + path_ + ": " + std::strerror(errno);
+    return Claim::kUnavailable;
+  }
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    // Only a lock held elsewhere proves that another copy runs.
+    const int error = errno;
     ::close(fd);
-    return false;
+    if (error == EWOULDBLOCK) return Claim::kTakenByAnother;
+    reason_ = "cannot lock " + path_ + ": " + std::strerror(error);
+    return Claim::kUnavailable;
   }
   fd_ = fd;
-  return true;
+  return Claim::kHeld;
 }
 
 std::string defaultInstanceLockPath(const std::string& program) {

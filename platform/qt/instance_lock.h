@@ -13,12 +13,22 @@ class InstanceLock {
   InstanceLock& operator=(const InstanceLock&) = delete;
   ~InstanceLock();
 
-  // Takes the lock; false when another holder has it or the file cannot be made.
-  bool claim();
+  enum class Claim {
+    kHeld,            // this process holds the lock
+    kTakenByAnother,  // another process holds it
+    kUnavailable,     // no lock could be taken; unavailableReason() says why
+  };
+
+  // Takes the lock, or reports who has it or why none can be had.
+  Claim claim();
   const std::string& path() const { return path_; }
+  // Why the last claim was kUnavailable: the call that failed and the
+  // system's message, e.g. "cannot open /run/x.lock: Permission denied".
+  const std::string& unavailableReason() const { return reason_; }
 
  private:
   std::string path_;
+  std::string reason_;
   int fd_ = -1;
 };
 

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/log_text.h"
 #include "platform/qt/qt_timer.h"
 #include "platform/qt/x11_pointer_warp.h"
 
@@ -72,7 +73,21 @@ int QtWindowSystem::run() {
 }
 
 bool QtWindowSystem::claimSingleInstance() {
-  return lock_.claim();
+  switch (lock_.claim()) {
+    case InstanceLock::Claim::kHeld:
+      return true;
+    case InstanceLock::Claim::kTakenByAnother:
+      return false;
+    case InstanceLock::Claim::kUnavailable:
+      break;
+  }
+  // Runs on without the check: a lock that cannot be made proves no other copy.
+  if (!lockFailureReported_) {
+    std::fprintf(stderr, "tonefield: no single-copy check: %s\n",
+                 logText(lock_.unavailableReason()).c_str());
+    lockFailureReported_ = true;
+  }
+  return true;
 }
 
 std::string QtWindowSystem::programFolder() {

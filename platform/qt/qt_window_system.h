@@ -51,6 +51,7 @@ class QtWindowSystem final : public WindowSystem {
 
   std::unique_ptr<MainWindow> window_;
   InstanceLock lock_;
+  bool lockFailureReported_ = false;
   bool ended_ = false;
   bool looping_ = false;
   std::function<void()> beforeEnd_;

@@ -2,44 +2,67 @@
 
 #include <libspeechd.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <future>
+#include <memory>
 #include <mutex>
 #include <set>
+#include <thread>
 
 #include "platform/speech/engine_scales.h"
 
 namespace platform::speech {
 namespace {
 
-// The library's callbacks carry no user data, so the ended messages of the
-// process's one connection are kept here.
-struct EndedMessages {
+// Gives up on a text that has not begun after this long in the daemon's queue.
+constexpr std::chrono::seconds kQueueTimeLimit{60};
+// Stops waiting for the daemon to confirm a cancel after this long.
+constexpr std::chrono::milliseconds kCancelTimeLimit{1000};
+
+// The library's callbacks carry no user data, so what happened to the
+// messages of the process's one connection is kept here.
+struct MessageEvents {
   std::mutex mutex;
   std::condition_variable changed;
-  std::set<std::size_t> ids;
+  std::set<std::size_t> begun;
+  std::set<std::size_t> ended;
 };
 
-EndedMessages& endedMessages() {
-  static EndedMessages ended;
-  return ended;
+MessageEvents& messageEvents() {
+  static MessageEvents events;
+  return events;
 }
 
-// Runs on the library's reader thread when a message ends or is cancelled.
+void record(std::set<std::size_t> MessageEvents::*which, std::size_t messageId) {
+  auto& events = messageEvents();
+  {
+    std::lock_guard lock(events.mutex);
+    (events.*which).insert(messageId);
+  }
+  events.changed.notify_all();
+}
+
+// Run on the library's reader thread.
+void onMessageBegun(std::size_t messageId, std::size_t /*clientId*/,
+                    SPDNotificationType /*state*/) {
+  record(&MessageEvents::begun, messageId);
+}
+
 void onMessageEnded(std::size_t messageId, std::size_t /*clientId*/,
                     SPDNotificationType /*state*/) {
-  auto& ended = endedMessages();
-  {
-    std::lock_guard lock(ended.mutex);
-    ended.ids.insert(messageId);
-  }
-  ended.changed.notify_all();
+  record(&MessageEvents::ended, messageId);
 }
 
 class DispatcherVoice final : public Voice {
  public:
   explicit DispatcherVoice(SPDConnection* connection) : connection_(connection) {}
-  ~DispatcherVoice() override { spd_close(connection_); }
+  ~DispatcherVoice() override {
+    // Leaves the connection to the process's end when the daemon stopped
+    // answering: closing would wait for it.
+    if (!unanswered_) spd_close(connection_);
+  }
   DispatcherVoice(const DispatcherVoice&) = delete;
   DispatcherVoice& operator=(const DispatcherVoice&) = delete;
 
@@ -54,21 +77,39 @@ class DispatcherVoice final : public Voice {
   bool speak(const std::string& text) override {
     // Sends nothing for an empty text: the daemon would report no end for it.
     if (text.empty()) return true;
-    // Text priority: a newer announcement cancels this one, which then ends.
-    const int id = spd_say(connection_, SPD_TEXT, text.c_str());
-    if (id < 0) return false;
-    auto& ended = endedMessages();
-    std::unique_lock lock(ended.mutex);
-    const bool done = ended.changed.wait_for(lock, speakTimeLimit(text.size()), [&] {
-      return ended.ids.count(static_cast<std::size_t>(id)) != 0;
-    });
+    // Message priority: a newer announcement does not cancel this one.
+    // The daemon cannot overlap two texts, so it queues them: its limit, not ours.
+    const int sent = spd_say(connection_, SPD_MESSAGE, text.c_str());
+    if (sent < 0) return false;
+    const auto id = static_cast<std::size_t>(sent);
+    auto& events = messageEvents();
+    std::unique_lock lock(events.mutex);
+    const auto ended = [&] { return events.ended.count(id) != 0; };
+    // The time limit counts from when this text begins, not from its wait
+    // behind texts that other announcements queued first.
+    const bool begun = events.changed.wait_for(
+        lock, kQueueTimeLimit, [&] { return ended() || events.begun.count(id) != 0; });
+    const bool done = begun && events.changed.wait_for(lock, speakTimeLimit(text.size()), ended);
     lock.unlock();
-    if (!done) spd_cancel(connection_);
+    if (!done) cancelWithin(kCancelTimeLimit);
     return done;
   }
 
  private:
+  // Cancels this connection's texts on a helper thread: a daemon stuck in its
+  // audio output may never answer the request.
+  void cancelWithin(std::chrono::milliseconds limit) {
+    auto answered = std::make_shared<std::promise<void>>();
+    auto reply = answered->get_future();
+    std::thread([connection = connection_, answered] {
+      spd_cancel(connection);
+      answered->set_value();
+    }).detach();
+    if (reply.wait_for(limit) != std::future_status::ready) unanswered_ = true;
+  }
+
   SPDConnection* connection_;
+  bool unanswered_ = false;
 };
 
 }  // namespace
@@ -79,9 +120,11 @@ std::unique_ptr<Voice> openDispatcherVoice() {
       spd_open2("voxlet", "announcement", nullptr, SPD_MODE_THREADED, nullptr, 0, &error);
   std::free(error);
   if (connection == nullptr) return nullptr;
+  connection->callback_begin = onMessageBegun;
   connection->callback_end = onMessageEnded;
   connection->callback_cancel = onMessageEnded;
-  if (spd_set_notification_on(connection, SPD_END) != 0 ||
+  if (spd_set_notification_on(connection, SPD_BEGIN) != 0 ||
+      spd_set_notification_on(connection, SPD_END) != 0 ||
       spd_set_notification_on(connection, SPD_CANCEL) != 0) {
     spd_close(connection);
     return nullptr;

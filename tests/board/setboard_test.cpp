@@ -100,6 +100,14 @@ TEST_F(SetboardTest, StopsTheSlotsAndAnnouncesBeforeTheTablesChange) {
 }
 
 TEST_F(SetboardTest, FirstLayoutStopsNoVoice) {
+  // Slots that look held, with sounds in their voices: a layout would stop
+  // them, unless start-up frees every slot first.
+  for (int s = 0; s < kHearingSlots; ++s) {
+    form.hearCol[s] = 1;
+    form.hearRow[s] = s + 1;
+    form.voice[s] = std::make_unique<platform::fake::FakeSound>(fake.log, 100 + s,
+                                                                "/w/stale" + std::to_string(s));
+  }
   startWith(3);
   for (const auto& entry : fake.log) {
     if (entry.rfind("load", 0) == 0) break;

@@ -21,12 +21,18 @@ TEST_F(StartupTest, SetsTheCaptionAndBindsTheDevice) {
   EXPECT_EQ(form.File1.path, "/w");
   EXPECT_FALSE(fake.window.ended);
   EXPECT_THAT(fake.window.messages, IsEmpty());
+  ASSERT_NE(fake.audio.device, nullptr);
+  EXPECT_EQ(fake.audio.device->boundWindow, &fake.window);
+  EXPECT_EQ(fake.audio.device->boundLevel, 2);
 }
 
 TEST_F(StartupTest, RunsItsStepsInOrder) {
   form.cursorX = form.cursorY = 7;
   form.extraDamp = 300;
+  // The layout frees every held slot's column itself but leaves its row, and an
+  // empty folder fills no slot: only the start-up reset makes each row -1.
   form.hearCol = {2, 2, 2, 2};
+  form.hearRow = {3, 3, 3, 3};
   form.load();
   const auto& log = fake.log;
   auto at = [&](const std::string& entry) {

@@ -22,6 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
+using Claim = platform::qt::InstanceLock::Claim;
 
 struct TempFolder {
   TempFolder() {
@@ -38,10 +39,32 @@ TEST(InstanceLock, RefusesASecondHolderUntilTheFirstEnds) {
   const std::string lockPath = folder.path + "/tonefield.lock";
   auto first = std::make_unique<platform::qt::InstanceLock>(lockPath);
   platform::qt::InstanceLock second(lockPath);
-  EXPECT_TRUE(first->claim());
-  EXPECT_FALSE(second.claim());
+  EXPECT_EQ(first->claim(), Claim::kHeld);
+  EXPECT_EQ(second.claim(), Claim::kTakenByAnother);
   first.reset();
-  EXPECT_TRUE(second.claim());
+  EXPECT_EQ(second.claim(), Claim::kHeld);
+}
+
+TEST(InstanceLock, SaysWhyNoLockCanBeMade) {
+  TempFolder folder;
+  folder.touch("file");
+  struct Case {
+    const char* name;
+    std::string path;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"folder is a file", folder.path + "/file/tonefield.lock",
+       "cannot open " + folder.path + "/file/tonefield.lock: Not a directory"},
+      {"folder missing", folder.path + "/missing/tonefield.lock",
+       "cannot open " + folder.path + "/missing/tonefield.lock: No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::qt::InstanceLock lock(c.path);
+    EXPECT_EQ(lock.claim(), Claim::kUnavailable);
+    EXPECT_EQ(lock.unavailableReason(), c.reason);
+  }
 }
 
 TEST(InstanceLock, IgnoresTheStaleLockOfACrashedRun) {
@@ -53,7 +76,7 @@ TEST(InstanceLock, IgnoresTheStaleLockOfACrashedRun) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     platform::qt::InstanceLock held(lockPath);
-    const char claimed = held.claim() ? 'y' : 'n';
+    const char claimed = held.claim() == Claim::kHeld ? 'y' : 'n';
     if (::write(ready[1], &claimed, 1) != 1) ::_exit(1);
     ::pause();
     ::_exit(0);
@@ -62,13 +85,13 @@ TEST(InstanceLock, IgnoresTheStaleLockOfACrashedRun) {
   ASSERT_EQ(::read(ready[0], &claimed, 1), 1);
   ASSERT_EQ(claimed, 'y');
   platform::qt::InstanceLock mine(lockPath);
-  EXPECT_FALSE(mine.claim());
+  EXPECT_EQ(mine.claim(), Claim::kTakenByAnother);
   ::kill(child, SIGKILL);
   ::waitpid(child, nullptr, 0);
   ::close(ready[0]);
   ::close(ready[1]);
   EXPECT_TRUE(fs::exists(lockPath));
-  EXPECT_TRUE(mine.claim());
+  EXPECT_EQ(mine.claim(), Claim::kHeld);
 }
 
 TEST(InstanceLock, NamesTheLockAfterTheDisplay) {
@@ -90,6 +113,24 @@ TEST_F(WindowSystemTest, ClaimsTheInstanceOnce) {
   platform::qt::QtWindowSystem other{folder.path + "/lock"};
   EXPECT_TRUE(window.claimSingleInstance());
   EXPECT_FALSE(other.claimSingleInstance());
+}
+
+TEST_F(WindowSystemTest, RunsOnSayingSoOnceWhenNoLockCanBeMade) {
+  // A control byte in the folder's name shows escaped, on the one line.
+  const std::string lockPath = folder.path + "/no\nfolder/lock";
+  platform::qt::QtWindowSystem first{lockPath};
+  platform::qt::QtWindowSystem second{lockPath};
+  ::testing::internal::CaptureStderr();
+  const bool firstRuns = first.claimSingleInstance();
+  const bool firstRunsAgain = first.claimSingleInstance();
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(firstRuns);
+  EXPECT_TRUE(firstRunsAgain);
+  EXPECT_EQ(said, "tonefield: no single-copy check: cannot open " + folder.path +
+                      "/no\\x0afolder/lock: No such file or directory\n");
+  ::testing::internal::CaptureStderr();
+  EXPECT_TRUE(second.claimSingleInstance());
+  EXPECT_NE(::testing::internal::GetCapturedStderr(), "");
 }
 
 TEST_F(WindowSystemTest, ListsMatchingRegularFilesSortedWithoutCase) {
