@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/log_text.h"
 #include "platform/qt/x11_selection.h"
 
 extern char** environ;
@@ -77,7 +78,7 @@ bool ClipboardHandover::handOver(std::chrono::milliseconds timeout) {
   close(pipeFds[1]);
   if (pid < 0) {
     close(pipeFds[0]);
-    std::fprintf(stderr, "tonefield: cannot start %s\n", holderPath_.c_str());
+    std::fprintf(stderr, "tonefield: cannot start %s\n", logText(holderPath_).c_str());
     return false;
   }
 
