@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Runs a command on a private headless desktop: Xvfb with openbox, and a
-# PulseAudio server whose default sink "cap" is a null sink that tests record
+# sound server whose default sink "cap" is a null sink that tests record
 # from (parecord -d cap.monitor --latency-msec=20). Everything started here is
 # stopped when the command ends. Several runs can share one machine: each gets
 # its own display and runtime folder.
 #   scripts/with-desktop.sh COMMAND [ARGS...]
+# The sound server is PulseAudio, or with TONEFIELD_AUDIO_SERVER=pipewire a
+# PipeWire with WirePlumber and its PulseAudio service, on a private D-Bus.
 set -euo pipefail
 
 runtime=$(mktemp -d /tmp/tonefield-desktop.XXXXXX)
@@ -36,13 +38,46 @@ export DISPLAY=":$display"
 openbox >"$runtime/openbox.log" 2>&1 &
 pids+=($!)
 
-pulseaudio -n --daemonize=yes --exit-idle-time=-1 --use-pid-file=yes \
-  --load=module-native-protocol-unix \
-  --load="module-null-sink sink_name=cap rate=48000 channels=2" \
-  --log-target=file:"$runtime/pulse.log" 2>/dev/null
-for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+start_pulseaudio() {
+  pulseaudio -n --daemonize=yes --exit-idle-time=-1 --use-pid-file=yes \
+    --load=module-native-protocol-unix \
+    --load="module-null-sink sink_name=cap rate=48000 channels=2" \
+    --log-target=file:"$runtime/pulse.log" 2>/dev/null
+  for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+  if pidfile=$(ls "$runtime"/pulse/pid 2>/dev/null); then pids+=("$(cat "$pidfile")"); fi
+}
+
+# WirePlumber needs a session bus; none may exist on a headless machine.
+start_pipewire() {
+  dbus-daemon --session --nofork --nopidfile --address="unix:path=$runtime/bus" \
+    >"$runtime/dbus.log" 2>&1 &
+  pids+=($!)
+  export DBUS_SESSION_BUS_ADDRESS="unix:path=$runtime/bus"
+  for _ in $(seq 50); do [[ -S $runtime/bus ]] && break; sleep 0.1; done
+  pipewire >"$runtime/pipewire.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 50); do [[ -S $runtime/pipewire-0 ]] && break; sleep 0.1; done
+  wireplumber >"$runtime/wireplumber.log" 2>&1 &
+  pids+=($!)
+  pipewire-pulse >"$runtime/pipewire-pulse.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+  pactl load-module module-null-sink sink_name=cap rate=48000 channels=2 >/dev/null
+  # The sink is the default only once WirePlumber has seen it.
+  for _ in $(seq 50); do
+    pactl set-default-sink cap 2>/dev/null
+    [[ $(pactl get-default-sink 2>/dev/null) == cap ]] && break
+    sleep 0.1
+  done
+}
+
+case ${TONEFIELD_AUDIO_SERVER:-pulseaudio} in
+  pulseaudio) start_pulseaudio ;;
+  pipewire) start_pipewire ;;
+  *) echo "with-desktop: unknown TONEFIELD_AUDIO_SERVER" >&2; exit 1 ;;
+esac
 pactl set-default-sink cap
-if pidfile=$(ls "$runtime"/pulse/pid 2>/dev/null); then pids+=("$(cat "$pidfile")"); fi
+[[ $(pactl get-default-sink) == cap ]] || { echo "with-desktop: no sink cap" >&2; exit 1; }
 
 # An idle null sink stalls the first stream for 2 s unless a reader runs.
 parec -d cap.monitor --latency-msec=20 --raw >/dev/null 2>&1 &
