@@ -6,7 +6,9 @@
 # its own display and runtime folder.
 #   scripts/with-desktop.sh COMMAND [ARGS...]
 # The sound server is PulseAudio, or with TONEFIELD_AUDIO_SERVER=pipewire a
-# PipeWire with WirePlumber and its PulseAudio service, on a private D-Bus.
+# PipeWire with WirePlumber and its PulseAudio service, on a private D-Bus;
+# TONEFIELD_AUDIO_SERVER=pulseaudio+pipewire adds a PipeWire without outputs
+# to PulseAudio.
 set -euo pipefail
 
 runtime=$(mktemp -d /tmp/tonefield-desktop.XXXXXX)
@@ -47,8 +49,9 @@ start_pulseaudio() {
   if pidfile=$(ls "$runtime"/pulse/pid 2>/dev/null); then pids+=("$(cat "$pidfile")"); fi
 }
 
-# WirePlumber needs a session bus; none may exist on a headless machine.
-start_pipewire() {
+# PipeWire with WirePlumber, on a private session bus (WirePlumber needs one,
+# and a headless machine may have none).
+start_pipewire_daemons() {
   dbus-daemon --session --nofork --nopidfile --address="unix:path=$runtime/bus" \
     >"$runtime/dbus.log" 2>&1 &
   pids+=($!)
@@ -59,6 +62,10 @@ start_pipewire() {
   for _ in $(seq 50); do [[ -S $runtime/pipewire-0 ]] && break; sleep 0.1; done
   wireplumber >"$runtime/wireplumber.log" 2>&1 &
   pids+=($!)
+}
+
+start_pipewire() {
+  start_pipewire_daemons
   pipewire-pulse >"$runtime/pipewire-pulse.log" 2>&1 &
   pids+=($!)
   for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
@@ -74,6 +81,8 @@ start_pipewire() {
 case ${TONEFIELD_AUDIO_SERVER:-pulseaudio} in
   pulseaudio) start_pulseaudio ;;
   pipewire) start_pipewire ;;
+  # PulseAudio plays; a PipeWire without outputs runs beside it, as for screen sharing.
+  pulseaudio+pipewire) start_pulseaudio && start_pipewire_daemons ;;
   *) echo "with-desktop: unknown TONEFIELD_AUDIO_SERVER" >&2; exit 1 ;;
 esac
 pactl set-default-sink cap

@@ -3,8 +3,8 @@
 #include <SDL.h>
 
 #include <cstdio>
-#include <cstdlib>
 
+#include "platform/sdl/audio_driver.h"
 #include "platform/sdl/sound_bank.h"
 
 namespace platform {
@@ -15,13 +15,10 @@ constexpr int kPreferredRate = 48000;
 // About 10 ms: what a pointer move waits for beyond the tick. A buffer of 1024 frames would
 // halve the sound server client's wake-ups (most of the idle CPU) at 11 ms more latency.
 constexpr int kBufferFrames = 512;
-// SDL's own order with PipeWire first: its native stream wakes the client less often and
-// adds less latency than its PulseAudio service. Leaves out the silent disk and dummy drivers.
-constexpr const char* kDriverOrder = "pipewire,pulseaudio,alsa,sndio,dsp";
 
 // Keeps SDL's audio subsystem initialised while any device uses it.
 struct AudioSubsystem {
-  AudioSubsystem() : ok(SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {}
+  AudioSubsystem() : ok(sdl::initAudioSubsystem()) {}
   ~AudioSubsystem() {
     if (ok) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
@@ -71,8 +68,6 @@ class SdlAudioSystem final : public AudioSystem {
     // Leaves the program's signals alone and names the stream for the sound server.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Tonefield");
-    // A driver the user names in SDL_AUDIODRIVER is theirs to choose.
-    if (std::getenv("SDL_AUDIODRIVER") == nullptr) SDL_SetHint(SDL_HINT_AUDIODRIVER, kDriverOrder);
     auto subsystem = std::make_unique<AudioSubsystem>();
     if (!subsystem->ok) {
       std::fprintf(stderr, "tonefield: no audio: %s\n", SDL_GetError());
