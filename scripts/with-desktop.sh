@@ -49,24 +49,25 @@ start_pulseaudio() {
   if pidfile=$(ls "$runtime"/pulse/pid 2>/dev/null); then pids+=("$(cat "$pidfile")"); fi
 }
 
-# PipeWire with WirePlumber, on a private session bus (WirePlumber needs one,
-# and a headless machine may have none).
+# PipeWire with WirePlumber, on a session bus of their own: WirePlumber needs
+# one, a headless machine may have none, and the command keeps the
+# environment it has on PulseAudio.
+pipewire_bus="unix:path=$runtime/bus"
 start_pipewire_daemons() {
-  dbus-daemon --session --nofork --nopidfile --address="unix:path=$runtime/bus" \
+  dbus-daemon --session --nofork --nopidfile --address="$pipewire_bus" \
     >"$runtime/dbus.log" 2>&1 &
   pids+=($!)
-  export DBUS_SESSION_BUS_ADDRESS="unix:path=$runtime/bus"
   for _ in $(seq 50); do [[ -S $runtime/bus ]] && break; sleep 0.1; done
-  pipewire >"$runtime/pipewire.log" 2>&1 &
+  DBUS_SESSION_BUS_ADDRESS=$pipewire_bus pipewire >"$runtime/pipewire.log" 2>&1 &
   pids+=($!)
   for _ in $(seq 50); do [[ -S $runtime/pipewire-0 ]] && break; sleep 0.1; done
-  wireplumber >"$runtime/wireplumber.log" 2>&1 &
+  DBUS_SESSION_BUS_ADDRESS=$pipewire_bus wireplumber >"$runtime/wireplumber.log" 2>&1 &
   pids+=($!)
 }
 
 start_pipewire() {
   start_pipewire_daemons
-  pipewire-pulse >"$runtime/pipewire-pulse.log" 2>&1 &
+  DBUS_SESSION_BUS_ADDRESS=$pipewire_bus pipewire-pulse >"$runtime/pipewire-pulse.log" 2>&1 &
   pids+=($!)
   for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
   pactl load-module module-null-sink sink_name=cap rate=48000 channels=2 >/dev/null
