@@ -9,7 +9,7 @@
 # PipeWire with WirePlumber and its PulseAudio service, on a private D-Bus;
 # TONEFIELD_AUDIO_SERVER=pulseaudio+pipewire adds a PipeWire without outputs
 # to PulseAudio.
-set -euo pipefail
+set -eEuo pipefail
 
 runtime=$(mktemp -d /tmp/tonefield-desktop.XXXXXX)
 chmod 700 "$runtime"
@@ -28,6 +28,8 @@ cleanup() {
   rm -rf "$runtime"
 }
 trap cleanup EXIT
+# A step that fails ends the run; it says which, so a failed test is not a silent one.
+trap 'echo "with-desktop: line $LINENO failed: $BASH_COMMAND" >&2' ERR
 
 # Xvfb picks a free display and writes its number to fd 3.
 exec 3<> <(:)
@@ -73,7 +75,7 @@ start_pipewire() {
   pactl load-module module-null-sink sink_name=cap rate=48000 channels=2 >/dev/null
   # The sink is the default only once WirePlumber has seen it.
   for _ in $(seq 50); do
-    pactl set-default-sink cap 2>/dev/null
+    pactl set-default-sink cap 2>/dev/null || true
     [[ $(pactl get-default-sink 2>/dev/null) == cap ]] && break
     sleep 0.1
   done
@@ -96,4 +98,5 @@ for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 sleep 2.5
 
 export TONEFIELD_DESKTOP=$runtime
+trap - ERR
 "$@"
