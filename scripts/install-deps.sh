@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb openbox xdotool xclip x11-utils
   pulseaudio pulseaudio-utils sox
+  pipewire pipewire-bin pipewire-pulse wireplumber dbus
   speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
   python3 procps psmisc locales
   dbus-daemon pcmanfm thunar xfce4-clipman

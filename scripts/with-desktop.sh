@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Runs a command on a private headless desktop: Xvfb with openbox, and a
-# PulseAudio server whose default sink "cap" is a null sink that tests record
+# sound server whose default sink "cap" is a null sink that tests record
 # from (parecord -d cap.monitor --latency-msec=20). Everything started here is
 # stopped when the command ends. Several runs can share one machine: each gets
 # its own display and runtime folder. With TONEFIELD_FOCUS_NEW=no, openbox
 # gives no newly mapped window the focus.
 #   scripts/with-desktop.sh COMMAND [ARGS...]
-set -euo pipefail
+# The sound server is PulseAudio, or with TONEFIELD_AUDIO_SERVER=pipewire a
+# PipeWire with WirePlumber and its PulseAudio service, on a private D-Bus;
+# TONEFIELD_AUDIO_SERVER=pulseaudio+pipewire adds a PipeWire without outputs
+# to PulseAudio.
+set -eEuo pipefail
 
 runtime=$(mktemp -d /tmp/tonefield-desktop.XXXXXX)
 chmod 700 "$runtime"
@@ -25,6 +29,8 @@ cleanup() {
   rm -rf "$runtime"
 }
 trap cleanup EXIT
+# A step that fails ends the run; it says which, so a failed test is not a silent one.
+trap 'echo "with-desktop: line $LINENO failed: $BASH_COMMAND" >&2' ERR
 
 # Xvfb picks a free display and writes its number to fd 3.
 exec 3<> <(:)
@@ -43,13 +49,54 @@ fi
 openbox "${openbox_args[@]}" >"$runtime/openbox.log" 2>&1 &
 pids+=($!)
 
-pulseaudio -n --daemonize=yes --exit-idle-time=-1 --use-pid-file=yes \
-  --load=module-native-protocol-unix \
-  --load="module-null-sink sink_name=cap rate=48000 channels=2" \
-  --log-target=file:"$runtime/pulse.log" 2>/dev/null
-for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+start_pulseaudio() {
+  pulseaudio -n --daemonize=yes --exit-idle-time=-1 --use-pid-file=yes \
+    --load=module-native-protocol-unix \
+    --load="module-null-sink sink_name=cap rate=48000 channels=2" \
+    --log-target=file:"$runtime/pulse.log" 2>/dev/null
+  for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+  if pidfile=$(ls "$runtime"/pulse/pid 2>/dev/null); then pids+=("$(cat "$pidfile")"); fi
+}
+
+# PipeWire with WirePlumber, on a session bus of their own: WirePlumber needs
+# one, a headless machine may have none, and the command keeps the
+# environment it has on PulseAudio.
+pipewire_bus="unix:path=$runtime/bus"
+start_pipewire_daemons() {
+  dbus-daemon --session --nofork --nopidfile --address="$pipewire_bus" \
+    >"$runtime/dbus.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 50); do [[ -S $runtime/bus ]] && break; sleep 0.1; done
+  DBUS_SESSION_BUS_ADDRESS=$pipewire_bus pipewire >"$runtime/pipewire.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 50); do [[ -S $runtime/pipewire-0 ]] && break; sleep 0.1; done
+  DBUS_SESSION_BUS_ADDRESS=$pipewire_bus wireplumber >"$runtime/wireplumber.log" 2>&1 &
+  pids+=($!)
+}
+
+start_pipewire() {
+  start_pipewire_daemons
+  DBUS_SESSION_BUS_ADDRESS=$pipewire_bus pipewire-pulse >"$runtime/pipewire-pulse.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+  pactl load-module module-null-sink sink_name=cap rate=48000 channels=2 >/dev/null
+  # The sink is the default only once WirePlumber has seen it.
+  for _ in $(seq 50); do
+    pactl set-default-sink cap 2>/dev/null || true
+    [[ $(pactl get-default-sink 2>/dev/null) == cap ]] && break
+    sleep 0.1
+  done
+}
+
+case ${TONEFIELD_AUDIO_SERVER:-pulseaudio} in
+  pulseaudio) start_pulseaudio ;;
+  pipewire) start_pipewire ;;
+  # PulseAudio plays; a PipeWire without outputs runs beside it, as for screen sharing.
+  pulseaudio+pipewire) start_pulseaudio && start_pipewire_daemons ;;
+  *) echo "with-desktop: unknown TONEFIELD_AUDIO_SERVER" >&2; exit 1 ;;
+esac
 pactl set-default-sink cap
-if pidfile=$(ls "$runtime"/pulse/pid 2>/dev/null); then pids+=("$(cat "$pidfile")"); fi
+[[ $(pactl get-default-sink) == cap ]] || { echo "with-desktop: no sink cap" >&2; exit 1; }
 
 # An idle null sink stalls the first stream for 2 s unless a reader runs.
 parec -d cap.monitor --latency-msec=20 --raw >/dev/null 2>&1 &
@@ -58,4 +105,5 @@ for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 sleep 2.5
 
 export TONEFIELD_DESKTOP=$runtime
+trap - ERR
 "$@"

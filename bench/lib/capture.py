@@ -1,5 +1,6 @@
 """Records the private desktop's null sink "cap" and tells when sound starts
 and stops: shared by the benchmark scripts that time what a user hears."""
+import math
 import os
 import subprocess
 import threading
@@ -7,6 +8,16 @@ import time
 
 RATE = 48000
 THRESHOLD = 0.02 * 32768  # the null sink records exact zeros in silence
+
+
+def level_db(samples, frequency):
+    """The level of one frequency in dB of a full-scale sine (Goertzel)."""
+    k = 2 * math.cos(2 * math.pi * frequency / RATE)
+    s1 = s2 = 0.0
+    for x in samples:
+        s1, s2 = x / 32768 + k * s1 - s2, s1
+    power = max(s1 * s1 + s2 * s2 - k * s1 * s2, 1e-30)
+    return 20 * math.log10(2 * math.sqrt(power) / max(len(samples), 1))
 
 
 class Recorder:

@@ -9,7 +9,6 @@ Runs on the private desktop, which records the null sink "cap":
   scripts/with-desktop.sh bench/perf/perf_figures.py BUILD/bin BUILD/bench/perf/board_walk
 or: cmake --build build --target bench_perf"""
 import ctypes
-import math
 import os
 import re
 import shutil
@@ -20,21 +19,11 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lib"))
-from capture import RATE, Recorder  # noqa: E402
+from capture import RATE, Recorder, level_db  # noqa: E402
 
 ROUNDS = 5
 LATENCY_ROUNDS = 12
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
-
-
-def level_db(samples, frequency):
-    """The level of one frequency in dB of a full-scale sine (Goertzel)."""
-    k = 2 * math.cos(2 * math.pi * frequency / RATE)
-    s1 = s2 = 0.0
-    for x in samples:
-        s1, s2 = x / 32768 + k * s1 - s2, s1
-    power = max(s1 * s1 + s2 * s2 - k * s1 * s2, 1e-30)
-    return 20 * math.log10(2 * math.sqrt(power) / max(len(samples), 1))
 
 
 class Pointer:

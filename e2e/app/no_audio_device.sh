@@ -6,7 +6,7 @@ source "$TF_SOURCE/e2e/lib/common.sh"
 folder=$WORK/program
 make_program_folder "$folder"
 sine_wav "$folder/a tone.wav" 1000 1
-PULSE_SERVER=unix:/nonexistent ALSA_CONFIG_PATH=/dev/null "$folder/tonefield" >"$folder/log" 2>&1 &
+PULSE_SERVER=unix:/nonexistent PIPEWIRE_REMOTE=/nonexistent ALSA_CONFIG_PATH=/dev/null "$folder/tonefield" >"$folder/log" 2>&1 &
 tonefield_pid=$!
 box=$(wait_for_window "Tonefield - Veltane" 10) || fail "no message box titled 'Tonefield - Veltane'"
 if xdotool search --onlyvisible --name "^Tonefield \(v0" >/dev/null 2>&1; then

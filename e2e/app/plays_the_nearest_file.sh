@@ -17,6 +17,7 @@ freq=$(awk '/Rough +frequency/{print $3}' <<<"$stats")
 echo "capture: RMS $rms, rough frequency $freq Hz"
 awk -v r="$rms" 'BEGIN{exit !(r > 0.002)}' || fail "the capture is silent (RMS $rms)"
 awk -v f="$freq" 'BEGIN{exit !(f > 900 && f < 1100)}' || fail "the capture is not 1 kHz ($freq Hz)"
+expect_native_stream "$tonefield_pid"
 
 xdotool windowactivate --sync "$window" key --clearmodifiers Escape
 wait_for_exit "$tonefield_pid" 2 || fail "Escape did not end the program"

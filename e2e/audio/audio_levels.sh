@@ -29,3 +29,17 @@ record panned 0 3000
 record leftonly 0 -10000
 record inactive 0 0 --inactive-after 0.6
 python3 "$TF_SOURCE/e2e/audio/check_levels.py" "$work"
+
+# On PipeWire the device must be SDL's native PipeWire stream.
+if [[ ${TONEFIELD_AUDIO_SERVER:-} == pipewire ]]; then
+  "$probe" play "$work/sine.wav" 0 0 1.5 &
+  player=$!
+  kind=none
+  while [[ $kind == none ]] && kill -0 "$player" 2>/dev/null; do
+    kind=$(python3 "$TF_SOURCE/e2e/lib/stream_client.py" "$player")
+    sleep 0.1
+  done
+  wait "$player"
+  echo "stream on PipeWire: $kind"
+  [[ $kind == native ]] || { echo "FAIL: the stream is '$kind', not a native PipeWire stream"; exit 1; }
+fi

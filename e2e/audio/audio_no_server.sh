@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# With no sound server to reach and no sound card, opening the device fails quickly.
+# With no sound server to reach (neither PulseAudio nor PipeWire) and no sound
+# card, opening the device fails quickly.
 set -euo pipefail
 probe=$TF_BUILD/e2e/audio/audio_probe
 start=$(date +%s%N)
 rc=0
-PULSE_SERVER=unix:/nonexistent/tonefield-no-server timeout 20 "$probe" open || rc=$?
+PULSE_SERVER=unix:/nonexistent/tonefield-no-server PIPEWIRE_REMOTE=/nonexistent/tonefield-no-server timeout 20 "$probe" open || rc=$?
 elapsed_ms=$((($(date +%s%N) - start) / 1000000))
 echo "exit $rc after $elapsed_ms ms"
 if [[ -e /dev/snd ]]; then

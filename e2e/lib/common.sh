@@ -117,3 +117,16 @@ tone_level() { python3 "$E2E_LIB/tone_level.py" "$1" "$2"; }
 
 # The announcements the recording voxlet received, one a line.
 spoken() { tr '\0' '\n' <"$1/spoken" 2>/dev/null || true; }
+
+# Prints how PID reaches a PipeWire server: native, pulse or none.
+stream_client() { python3 "$E2E_LIB/stream_client.py" "$1"; }
+
+# On the PipeWire desktop, fails unless PID plays through its own PipeWire
+# stream (SDL's pipewire driver, not the PulseAudio service).
+expect_native_stream() {
+  [[ ${TONEFIELD_AUDIO_SERVER:-} == pipewire ]] || return 0
+  local kind
+  kind=$(stream_client "$1")
+  note "stream of $1 on PipeWire: $kind"
+  [[ $kind == native ]] || fail "the stream is '$kind', not a native PipeWire stream"
+}

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "platform/sdl/audio_driver.h"
 #include "platform/sdl/sound_bank.h"
 
 namespace platform {
@@ -17,7 +18,7 @@ constexpr int kBufferFrames = 512;
 
 // Keeps SDL's audio subsystem initialised while any device uses it.
 struct AudioSubsystem {
-  AudioSubsystem() : ok(SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {}
+  AudioSubsystem() : ok(sdl::initAudioSubsystem()) {}
   ~AudioSubsystem() {
     if (ok) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }

@@ -1,0 +1,247 @@
+#!/usr/bin/env python3
+"""Prints Tonefield's idle CPU with three voices looping next to sox's play
+mixing the same three files, on the same sound server in the same run, with
+the wake-ups behind each figure, the server's own CPU and each stream's
+latency as the server reports it. Prints figures; asserts nothing.
+
+Runs on the private desktop, whose sound server it measures:
+  scripts/with-desktop.sh bench/perf/idle_pair.py BUILD/bin
+  TONEFIELD_AUDIO_SERVER=pipewire scripts/with-desktop.sh bench/perf/idle_pair.py BUILD/bin
+or: cmake --build build --target bench_idle (both servers)"""
+import json
+import os
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lib"))
+from capture import Recorder, level_db  # noqa: E402
+
+ROUNDS = int(os.environ.get("IDLE_ROUNDS", "3"))
+WINDOW_SECONDS = float(os.environ.get("IDLE_WINDOW_SECONDS", "10"))
+CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
+SERVER_NAMES = ("pulseaudio", "pipewire", "pipewire-pulse", "wireplumber")
+# Three files of the 2 x 2 board of three: (0,0), (550,0) and (0,550), each
+# 389 units from the start at (275,275), so all three loop at -38.9 dB.
+FREQUENCIES_HZ = (330, 440, 550)
+
+
+def cpu_seconds(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / CLOCK_TICKS  # utime, stime
+
+
+def context_switches(pid):
+    """Every thread's voluntary and involuntary switches: one per wake-up."""
+    total = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/status") as f:
+                text = f.read()
+        except FileNotFoundError:
+            continue
+        total += sum(int(n) for n in re.findall(r"ctxt_switches:\s+(\d+)", text))
+    return total
+
+
+def server_pids():
+    """The sound server processes of this desktop (its runtime folder)."""
+    mine = f"XDG_RUNTIME_DIR={os.environ['XDG_RUNTIME_DIR']}".encode()
+    found = []
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{pid}/comm") as f:
+                name = f.read().strip()
+            if name not in SERVER_NAMES:
+                continue
+            with open(f"/proc/{pid}/environ", "rb") as f:
+                if mine in f.read().split(b"\0"):
+                    found.append(int(pid))
+        except OSError:
+            continue
+    return found
+
+
+def server_name():
+    info = subprocess.run(["pactl", "info"], capture_output=True, text=True).stdout
+    match = re.search(r"Server Name: (.*)", info)
+    return match.group(1).strip() if match else "unknown"
+
+
+def pulse_stream(pid):
+    """The PulseAudio view of pid's stream: buffer and sink latency."""
+    listing = subprocess.run(["pactl", "list", "sink-inputs"], capture_output=True,
+                             text=True).stdout
+    for block in listing.split("Sink Input #")[1:]:
+        if f'application.process.id = "{pid}"' in block:
+            buffer = re.search(r"Buffer Latency: (\d+) usec", block)
+            sink = re.search(r"Sink Latency: (\d+) usec", block)
+            if buffer and sink and int(buffer.group(1)) + int(sink.group(1)) > 0:
+                return (f"pulse stream, buffer {int(buffer.group(1)) / 1000:.1f} ms"
+                        f" + sink {int(sink.group(1)) / 1000:.1f} ms")
+    return None
+
+
+def pipewire_stream(pid):
+    """The PipeWire view of pid's playback node: its client and its quantum."""
+    try:
+        out = subprocess.run(["pw-dump"], capture_output=True, text=True, timeout=10).stdout
+    except (FileNotFoundError, subprocess.TimeoutExpired):
+        return None
+    if not out.strip():
+        return None
+    graph = json.loads(out)
+    props = {o["id"]: (o.get("info") or {}).get("props") or {} for o in graph}
+    for o in graph:
+        p = props[o["id"]]
+        if o["type"] != "PipeWire:Interface:Node" or p.get("media.class") != "Stream/Output/Audio":
+            continue
+        client = props.get(p.get("client.id"), {})
+        via_pulse = client.get("client.api") == "pipewire-pulse"
+        owner = p if via_pulse else client
+        if str(owner.get("application.process.id")) != str(pid):
+            continue
+        latency = p.get("node.latency", "?")
+        frames, _, rate = latency.partition("/")
+        text = f"{'pulse service' if via_pulse else 'native'} stream, node.latency {latency}"
+        if frames.isdigit() and rate.isdigit():
+            text += f" ({int(frames) / int(rate) * 1000:.1f} ms)"
+        return text
+    return None
+
+
+def stream_text(pid):
+    return pipewire_stream(pid) or pulse_stream(pid) or "not found"
+
+
+class Measured:
+    """CPU and wake-ups of one process and of the server over one window."""
+
+    def __init__(self, pid):
+        self.pid = pid
+        self.servers = server_pids()
+
+    def run(self, seconds):
+        cpu, switches = cpu_seconds(self.pid), context_switches(self.pid)
+        server = sum(cpu_seconds(p) for p in self.servers)
+        start = time.monotonic()
+        time.sleep(seconds)
+        elapsed = time.monotonic() - start
+        return {
+            "cpu": (cpu_seconds(self.pid) - cpu) / elapsed * 100,
+            "wakeups": (context_switches(self.pid) - switches) / elapsed,
+            "server": (sum(cpu_seconds(p) for p in self.servers) - server) / elapsed * 100,
+        }
+
+
+def program_folder(root, bin_dir):
+    folder = os.path.join(root, "three")
+    os.makedirs(folder)
+    shutil.copy(os.path.join(bin_dir, "tonefield"), folder)
+    with open(os.path.join(folder, "voxlet"), "w") as f:
+        f.write("#!/bin/sh\n")
+    os.chmod(os.path.join(folder, "voxlet"), 0o755)
+    files = []
+    for name, frequency in zip("abc", FREQUENCIES_HZ):
+        path = os.path.join(folder, f"{name}.wav")
+        subprocess.run(["sox", "-q", "-n", "-r", "48000", "-c", "2", "-b", "16", path,
+                        "synth", "5", "sine", str(frequency), "vol", "0.5"], check=True)
+        files.append(path)
+    return folder, files
+
+
+def wait_window(pid, seconds=10):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)],
+                               capture_output=True, text=True).stdout.split()
+        if found:
+            return found[0]
+        time.sleep(0.05)
+    return None
+
+
+def run_tonefield(folder, driver):
+    env = dict(os.environ)
+    if driver:
+        env["SDL_AUDIODRIVER"] = driver
+    proc = subprocess.Popen([os.path.join(folder, "tonefield")], cwd=folder, env=env,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    window = wait_window(proc.pid)
+    if window:
+        subprocess.run(["xdotool", "windowactivate", "--sync", window],
+                       stderr=subprocess.DEVNULL)
+    return proc
+
+
+def run_play(files):
+    return subprocess.Popen(["play", "-q", "-m", *files, "repeat", "1000"],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def measure(start, recorder, label, rounds):
+    """Starts a player rounds times and measures each idle window."""
+    for _ in range(rounds):
+        recorder.wait_quiet()
+        proc = start()
+        time.sleep(2)  # start-up and the first ticks settle
+        figures = Measured(proc.pid).run(WINDOW_SECONDS)
+        figures["stream"] = stream_text(proc.pid)
+        samples = recorder.last_samples(1)
+        figures["heard"] = sum(level_db(samples, f) > -70 for f in FREQUENCIES_HZ)
+        proc.terminate()
+        proc.wait(timeout=10)
+        label.setdefault("runs", []).append(figures)
+
+
+def median(runs, key):
+    values = [r[key] for r in runs]
+    return statistics.median(values), min(values), max(values)
+
+
+def main():
+    bin_dir = sys.argv[1] if len(sys.argv) > 1 else "build/bin"
+    root = tempfile.mkdtemp(dir=os.environ.get("TONEFIELD_DESKTOP"), prefix="idle.")
+    recorder = Recorder()
+    try:
+        folder, files = program_folder(root, bin_dir)
+        pipewire = "PipeWire" in server_name()
+        players = [("Tonefield, SDL's chosen driver", lambda: run_tonefield(folder, None))]
+        if pipewire:
+            players.append(("Tonefield, SDL pulseaudio driver",
+                            lambda: run_tonefield(folder, "pulseaudio")))
+        players.append(("sox play -m of the same three", lambda: run_play(files)))
+        results = [(name, {}) for name, _ in players]
+        # Rounds alternate the players, so a busy moment costs them alike.
+        for _ in range(ROUNDS):
+            for (name, start), (_, label) in zip(players, results):
+                measure(start, recorder, label, 1)
+        print(f"Idle, three voices looping; server: {server_name()};"
+              f" {ROUNDS} windows of {WINDOW_SECONDS:.0f} s each, median (min .. max)")
+        print(f"  {'':34s} {'CPU % of a core':>22s} {'wake-ups/s':>20s}"
+              f" {'server CPU %':>20s}")
+        for name, label in results:
+            runs = label["runs"]
+            cells = []
+            for key, form in (("cpu", "{:.2f}"), ("wakeups", "{:.0f}"), ("server", "{:.2f}")):
+                mid, low, high = median(runs, key)
+                cells.append(f"{form.format(mid)} ({form.format(low)} .. {form.format(high)})")
+            print(f"  {name:34s} {cells[0]:>22s} {cells[1]:>20s} {cells[2]:>20s}")
+            heard = "/".join(str(r["heard"]) for r in runs)
+            print(f"  {'':34s} voices heard of 3: {heard}; {runs[-1]['stream']}")
+        ours, theirs = results[0][1]["runs"], results[-1][1]["runs"]
+        ratio = statistics.median(r["cpu"] for r in ours) / max(
+            statistics.median(r["cpu"] for r in theirs), 1e-9)
+        print(f"  Tonefield uses {ratio:.2f}x the CPU of play")
+    finally:
+        recorder.stop()
+        shutil.rmtree(root, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
