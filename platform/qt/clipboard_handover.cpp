@@ -2,7 +2,6 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "platform/log_text.h"
+#include "platform/qt/detached_spawn.h"
 #include "platform/qt/x11_selection.h"
 
 extern char** environ;
@@ -32,14 +32,10 @@ pid_t spawnHolder(const std::string& path, std::uint32_t owner, int replyFd) {
   posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&files, replyFd, STDOUT_FILENO);
   posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  sigset_t none, all;
-  sigemptyset(&none);
-  sigfillset(&all);
-  posix_spawnattr_setsigmask(&attr, &none);
-  posix_spawnattr_setsigdefault(&attr, &all);
-  posix_spawnattr_setflags(&attr,
-                           POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  if (!initDetachedSpawnAttributes(attr)) {
+    posix_spawn_file_actions_destroy(&files);
+    return -1;
+  }
   std::string ownerText = std::to_string(owner);
   char* argv[] = {const_cast<char*>(path.c_str()), ownerText.data(), nullptr};
   pid_t pid = -1;

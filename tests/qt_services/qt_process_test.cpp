@@ -7,22 +7,19 @@
 
 namespace {
 
-// Counts this process's children that have ended but were not collected.
-int zombieChildren() {
-  int zombies = 0;
+// Counts this process's children, running or ended but not collected. A
+// count of ended ones alone could read 0 while a child is still running and
+// about to end.
+int uncollectedChildren() {
+  int children = 0;
   for (const QString& task : QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-    QFile children("/proc/self/task/" + task + "/children");
-    if (!children.open(QIODevice::ReadOnly)) continue;
-    for (const QByteArray& pid : children.readAll().split(' ')) {
-      if (pid.trimmed().isEmpty()) continue;
-      QFile stat("/proc/" + pid.trimmed() + "/stat");
-      if (!stat.open(QIODevice::ReadOnly)) continue;
-      const QByteArray line = stat.readAll();
-      // The state follows the command's closing parenthesis.
-      if (line.mid(line.lastIndexOf(')') + 2, 1) == "Z") ++zombies;
+    QFile list("/proc/self/task/" + task + "/children");
+    if (!list.open(QIODevice::ReadOnly)) continue;
+    for (const QByteArray& pid : list.readAll().split(' ')) {
+      if (!pid.trimmed().isEmpty()) ++children;
     }
   }
-  return zombies;
+  return children;
 }
 
 }  // namespace
@@ -54,13 +51,13 @@ class QtProcessTest : public QObject {
       expected += QByteArray(args[i].data(), qsizetype(args[i].size())) + '\0';
     QCOMPARE(file.readAll(), expected);
     QVERIFY(!QFile::exists(dir.filePath("x")));
-    QTRY_COMPARE_WITH_TIMEOUT(zombieChildren(), 0, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(uncollectedChildren(), 0, 5000);
   }
 
   void collectsEveryChild() {
     auto starter = platform::makeQtProcessStarter();
     for (int i = 0; i < 50; ++i) QVERIFY(starter->startDetached("/bin/true", {}));
-    QTRY_COMPARE_WITH_TIMEOUT(zombieChildren(), 0, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(uncollectedChildren(), 0, 5000);
   }
 
   void failsForAProgramThatCannotStart() {
