@@ -2,6 +2,7 @@
 and stops: shared by the benchmark scripts that time what a user hears."""
 import math
 import os
+import re
 import subprocess
 import threading
 import time
@@ -86,3 +87,19 @@ class Recorder:
 
     def stop(self):
         self.proc.terminate()
+
+
+def sink_input_latencies(pid):
+    """The PulseAudio server's view of pid's stream: (buffer latency in ms,
+    sink latency in ms, sample specification), or None without a stream."""
+    listing = subprocess.run(["pactl", "list", "sink-inputs"], capture_output=True,
+                             text=True).stdout
+    for block in listing.split("Sink Input #")[1:]:
+        if f'application.process.id = "{pid}"' in block:
+            buffer = re.search(r"Buffer Latency: (\d+) usec", block)
+            sink = re.search(r"Sink Latency: (\d+) usec", block)
+            spec = re.search(r"Sample S[p]ecification: (.*)", block)
+            return (int(buffer.group(1)) / 1000 if buffer else None,
+                    int(sink.group(1)) / 1000 if sink else None,
+                    spec.group(1).strip() if spec else None)
+    return None

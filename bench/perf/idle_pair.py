@@ -19,7 +19,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lib"))
-from capture import Recorder, level_db  # noqa: E402
+from capture import Recorder, level_db, sink_input_latencies  # noqa: E402
 
 ROUNDS = int(os.environ.get("IDLE_ROUNDS", "3"))
 WINDOW_SECONDS = float(os.environ.get("IDLE_WINDOW_SECONDS", "10"))
@@ -75,16 +75,10 @@ def server_name():
 
 def pulse_stream(pid):
     """The PulseAudio view of pid's stream: buffer and sink latency."""
-    listing = subprocess.run(["pactl", "list", "sink-inputs"], capture_output=True,
-                             text=True).stdout
-    for block in listing.split("Sink Input #")[1:]:
-        if f'application.process.id = "{pid}"' in block:
-            buffer = re.search(r"Buffer Latency: (\d+) usec", block)
-            sink = re.search(r"Sink Latency: (\d+) usec", block)
-            if buffer and sink and int(buffer.group(1)) + int(sink.group(1)) > 0:
-                return (f"pulse stream, buffer {int(buffer.group(1)) / 1000:.1f} ms"
-                        f" + sink {int(sink.group(1)) / 1000:.1f} ms")
-    return None
+    stream = sink_input_latencies(pid)
+    if stream is None or stream[0] is None or stream[1] is None or stream[0] + stream[1] <= 0:
+        return None
+    return f"pulse stream, buffer {stream[0]:.1f} ms + sink {stream[1]:.1f} ms"
 
 
 def pipewire_stream(pid):

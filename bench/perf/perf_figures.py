@@ -19,7 +19,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lib"))
-from capture import RATE, Recorder, level_db  # noqa: E402
+from capture import RATE, Recorder, level_db, sink_input_latencies  # noqa: E402
 
 ROUNDS = 5
 LATENCY_ROUNDS = 12
@@ -257,22 +257,18 @@ def idle_and_memory(root, bin_dir, recorder, pointer):
 
 def pactl_stream(pid):
     """The sound server's view of the program's stream: latencies and format."""
-    listing = subprocess.run(["pactl", "list", "sink-inputs"], capture_output=True,
-                             text=True).stdout
-    for block in listing.split("Sink Input #")[1:]:
-        if f'application.process.id = "{pid}"' in block:
-            buffer = re.search(r"Buffer Latency: (\d+) usec", block)
-            sink = re.search(r"Sink Latency: (\d+) usec", block)
-            sample_format = re.search(r"Sample S[p]ecification: (.*)", block)
-            parts = []
-            if buffer:
-                parts.append(f"buffer latency {int(buffer.group(1)) / 1000:.1f} ms")
-            if sink:
-                parts.append(f"sink latency {int(sink.group(1)) / 1000:.1f} ms")
-            if sample_format:
-                parts.append(sample_format.group(1).strip())
-            return ", ".join(parts)
-    return None
+    stream = sink_input_latencies(pid)
+    if stream is None:
+        return None
+    buffer, sink, spec = stream
+    parts = []
+    if buffer is not None:
+        parts.append(f"buffer latency {buffer:.1f} ms")
+    if sink is not None:
+        parts.append(f"sink latency {sink:.1f} ms")
+    if spec:
+        parts.append(spec)
+    return ", ".join(parts)
 
 
 def move_latency(root, bin_dir, recorder, pointer):
