@@ -66,19 +66,34 @@ start_pipewire_daemons() {
   dbus-daemon --session --nofork --nopidfile --address="$pipewire_bus" \
     >"$runtime/dbus.log" 2>&1 &
   pids+=($!)
-  for _ in $(seq 50); do [[ -S $runtime/bus ]] && break; sleep 0.1; done
+  for _ in $(seq 300); do [[ -S $runtime/bus ]] && break; sleep 0.1; done
   DBUS_SESSION_BUS_ADDRESS=$pipewire_bus pipewire >"$runtime/pipewire.log" 2>&1 &
   pids+=($!)
-  for _ in $(seq 50); do [[ -S $runtime/pipewire-0 ]] && break; sleep 0.1; done
+  for _ in $(seq 300); do [[ -S $runtime/pipewire-0 ]] && break; sleep 0.1; done
   DBUS_SESSION_BUS_ADDRESS=$pipewire_bus wireplumber >"$runtime/wireplumber.log" 2>&1 &
   pids+=($!)
 }
 
+start_pipewire_pulse() {
+  DBUS_SESSION_BUS_ADDRESS=$pipewire_bus pipewire-pulse >>"$runtime/pipewire-pulse.log" 2>&1 &
+  pulse_pid=$!
+  pids+=("$pulse_pid")
+}
+
 start_pipewire() {
   start_pipewire_daemons
-  DBUS_SESSION_BUS_ADDRESS=$pipewire_bus pipewire-pulse >"$runtime/pipewire-pulse.log" 2>&1 &
-  pids+=($!)
-  for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+  start_pipewire_pulse
+  # A loaded machine can take seconds; a pipewire-pulse that gave up is started again.
+  for _ in $(seq 300); do
+    pactl info >/dev/null 2>&1 && break
+    kill -0 "$pulse_pid" 2>/dev/null || start_pipewire_pulse
+    sleep 0.1
+  done
+  if ! pactl info >/dev/null 2>&1; then
+    echo "with-desktop: pipewire-pulse does not answer" >&2
+    tail -n 20 "$runtime"/pipewire.log "$runtime"/pipewire-pulse.log "$runtime"/wireplumber.log >&2
+    exit 1
+  fi
   pactl load-module module-null-sink sink_name=cap rate=48000 channels=2 >/dev/null
   # The sink is the default only once WirePlumber has seen it.
   for _ in $(seq 50); do
