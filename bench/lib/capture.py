@@ -91,15 +91,15 @@ class Recorder:
 
 def sink_input_latencies(pid):
     """The PulseAudio server's view of pid's stream: (buffer latency in ms,
-    sink latency in ms, sample specification), or None without a stream."""
+    sink latency in ms, sample format), or None without a stream."""
     listing = subprocess.run(["pactl", "list", "sink-inputs"], capture_output=True,
                              text=True).stdout
     for block in listing.split("Sink Input #")[1:]:
         if f'application.process.id = "{pid}"' in block:
             buffer = re.search(r"Buffer Latency: (\d+) usec", block)
             sink = re.search(r"Sink Latency: (\d+) usec", block)
-            spec = re.search(r"Sample S[p]ecification: (.*)", block)
+            sample_format = re.search(r"Sample S[p]ecification: (.*)", block)
             return (int(buffer.group(1)) / 1000 if buffer else None,
                     int(sink.group(1)) / 1000 if sink else None,
-                    spec.group(1).strip() if spec else None)
+                    sample_format.group(1).strip() if sample_format else None)
     return None

@@ -260,14 +260,14 @@ def pactl_stream(pid):
     stream = sink_input_latencies(pid)
     if stream is None:
         return None
-    buffer, sink, spec = stream
+    buffer, sink, sample_format = stream
     parts = []
     if buffer is not None:
         parts.append(f"buffer latency {buffer:.1f} ms")
     if sink is not None:
         parts.append(f"sink latency {sink:.1f} ms")
-    if spec:
-        parts.append(spec)
+    if sample_format:
+        parts.append(sample_format)
     return ", ".join(parts)
 
 
