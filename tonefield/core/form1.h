@@ -10,6 +10,7 @@
 
 #include "platform/seams.h"
 #include "tonefield/core/cell_table.h"
+#include "tonefield/core/options.h"
 
 namespace tonefield {
 
@@ -92,6 +93,7 @@ class Form1 {
   // --- Program state ------------------------------------------------------
   platform::Seams seams;
   std::string soundFolder;    // folder given on the command line, or empty
+  Options options;            // set from the command line before load()
   std::string programFolder;  // the executable's folder, set at start-up
 
   platform::AudioSystem* audioRoot = nullptr;
