@@ -2,8 +2,10 @@
 // window's state, runs the start-up and then the event loop.
 #include <QApplication>
 #include <cstdio>
+#include <string>
+#include <vector>
 
-#include "app/sound_folder.h"
+#include "app/command_line.h"
 
 #include "platform/qt/clipboard_handover.h"
 #include "platform/qt/qt_clipboard.h"
@@ -14,13 +16,24 @@
 #include "platform/sdl/sdl_audio.h"
 #include "platform/seams.h"
 #include "tonefield/core/form1.h"
+#include "tonefield/core/version.h"
 
 int main(int argc, char* argv[]) {
-  // Checked before any window opens, so a bad folder ends the program at once.
-  const app::FolderChoice choice = app::chooseSoundFolder(argc, argv);
-  if (!choice.error.empty()) {
-    std::fprintf(stderr, "tonefield: %s\n", choice.error.c_str());
-    return 2;
+  // Read before any window opens: --help, --version and a bad argument need no
+  // display, and a bad folder ends the program at once.
+  const app::CommandLine command = app::parseCommandLine({argv + 1, argv + argc});
+  switch (command.action) {
+    case app::CommandLine::Action::kShowHelp:
+      std::fputs(app::helpText().c_str(), stdout);
+      return 0;
+    case app::CommandLine::Action::kShowVersion:
+      std::printf("tonefield %s\n", tonefield::kVersionText);
+      return 0;
+    case app::CommandLine::Action::kFail:
+      std::fprintf(stderr, "tonefield: %s\n", command.error.c_str());
+      return 2;
+    case app::CommandLine::Action::kRun:
+      break;
   }
   QApplication application(argc, argv);
   platform::qt::keepPointerMovesCurrent();
@@ -37,7 +50,8 @@ int main(int argc, char* argv[]) {
   platform::qt::ClipboardHandover handover(*clipboard, window.programFolder() + "/clipholder");
   window.setBeforeEnd([&handover] { handover.handOver(); });
 
-  tonefield::Form1 form(seams, choice.folder);
+  tonefield::Form1 form(seams, command.folder);
+  form.options = command.options;
   window.mainWindow().setHandlers({
       .keyDown = [&form](int keyCode, int shift) { form.keyDown(keyCode, shift); },
       .mouseDown = [&form](int button, int shift) { form.mouseDown(button, shift); },

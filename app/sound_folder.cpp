@@ -21,10 +21,7 @@ std::string absolute(std::string path) {
 
 }  // namespace
 
-FolderChoice chooseSoundFolder(int argc, char* argv[]) {
-  if (argc <= 1) return {};
-  if (argc > 2) return {{}, "usage: tonefield [FOLDER]"};
-  const std::string given = argv[1];
+FolderChoice checkSoundFolder(const std::string& given) {
   struct stat st {};
   if (stat(given.c_str(), &st) != 0) {
     return {{}, "cannot open folder " + given + ": " + std::strerror(errno)};

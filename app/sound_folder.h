@@ -1,19 +1,17 @@
-// The optional folder argument: which folder the board lists instead of the
-// program folder.
+// The folder argument: which folder the board lists instead of the program
+// folder.
 #pragma once
 
-#include <optional>
 #include <string>
 
 namespace app {
 
 struct FolderChoice {
-  std::string folder;  // absolute, no trailing separator; empty: the program folder
-  std::string error;   // set when the argument cannot be used
+  std::string folder;  // absolute, no trailing separator
+  std::string error;   // set when the folder cannot be used
 };
 
-// Reads the arguments after the program name: none, or one folder that must
-// exist and be readable.
-FolderChoice chooseSoundFolder(int argc, char* argv[]);
+// Checks that given names an existing, readable folder.
+FolderChoice checkSoundFolder(const std::string& given);
 
 }  // namespace app

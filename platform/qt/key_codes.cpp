@@ -1,10 +1,11 @@
 #include "platform/qt/key_codes.h"
 
+#include "platform/input_codes.h"
+
 namespace platform::qt {
 namespace {
 
-constexpr int kVkReturn = 13, kVkEscape = 27, kVkSpace = 32, kVkLeft = 37, kVkUp = 38,
-              kVkRight = 39, kVkDown = 40, kVkNumpad0 = 96;
+using namespace platform::input;
 
 // X keysyms of the Latin letters and the main-keyboard digits.
 constexpr std::uint32_t kXkDigit0 = 0x30, kXkDigit9 = 0x39, kXkUpperA = 0x41, kXkUpperZ = 0x5a,
@@ -51,20 +52,24 @@ int codeOfNamedKey(int qtKey) {
   switch (qtKey) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-      return kVkReturn;
+      return kKeyEnter;
     case Qt::Key_Escape:
-      return kVkEscape;
+      return kKeyEscape;
     case Qt::Key_Space:
-      return kVkSpace;
+      return kKeySpace;
     case Qt::Key_Left:
-      return kVkLeft;
+      return kKeyLeft;
     case Qt::Key_Up:
-      return kVkUp;
+      return kKeyUp;
     case Qt::Key_Right:
-      return kVkRight;
+      return kKeyRight;
     case Qt::Key_Down:
-      return kVkDown;
+      return kKeyDown;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:  // Shift+Tab; the Shift bit still says so
+      return kKeyTab;
     default:
+      if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F12) return kKeyF1 + (qtKey - Qt::Key_F1);
       return 0;
   }
 }
@@ -73,7 +78,7 @@ int codeOf(const KeyPress& key) {
   if (key.modifiers.testFlag(Qt::KeypadModifier)) {
     // Keypad digits have codes of their own and never count as main digits.
     if (key.qtKey >= Qt::Key_0 && key.qtKey <= Qt::Key_9)
-      return kVkNumpad0 + (key.qtKey - Qt::Key_0);
+      return kKeyNumpad0 + (key.qtKey - Qt::Key_0);
     return codeOfNamedKey(key.qtKey);
   }
   if (const int named = codeOfNamedKey(key.qtKey)) return named;
@@ -107,11 +112,11 @@ VirtualKey virtualKeyOf(const KeyPress& key) {
 int buttonCodeOf(Qt::MouseButton button) {
   switch (button) {
     case Qt::LeftButton:
-      return 1;
+      return kLeftButton;
     case Qt::RightButton:
-      return 2;
+      return kRightButton;
     case Qt::MiddleButton:
-      return 4;
+      return kMiddleButton;
     default:
       return 0;
   }

@@ -1,15 +1,12 @@
 // Maps the window system's key and button events to the virtual-key codes,
-// button numbers and modifier bits that the program's handlers take.
+// button numbers and modifier bits that the program's handlers take, as
+// platform/input_codes.h declares them.
 #pragma once
 
 #include <Qt>
 #include <cstdint>
 
 namespace platform::qt {
-
-inline constexpr int kShiftBit = 1;
-inline constexpr int kCtrlBit = 2;
-inline constexpr int kAltBit = 4;
 
 // One key press as the window system reports it. The keysyms name the key's
 // unshifted (level 0) and shifted (level 1) meaning; 0 when unknown.

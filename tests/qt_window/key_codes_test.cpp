@@ -51,7 +51,12 @@ const std::array kKeys{
     KeyCase{"Shift+Ctrl+Up", {Qt::Key_Up, kShift | kCtrl, 0xff52, 0xff52}, {38, 3}},
     KeyCase{"keypad Left", {Qt::Key_Left, kPad, 0xff96, 0xff96}, {37, 0}},
     KeyCase{"Shift itself has no code", {Qt::Key_Shift, kShift, 0xffe1, 0xffe1}, {0, 1}},
-    KeyCase{"F1 has no code here", {Qt::Key_F1, kNone, 0xffbe, 0xffbe}, {0, 0}},
+    KeyCase{"Tab", {Qt::Key_Tab, kNone, 0xff09, 0xff09}, {9, 0}},
+    KeyCase{"Shift+Tab", {Qt::Key_Backtab, kShift, 0xfe20, 0xfe20}, {9, 1}},
+    KeyCase{"F1", {Qt::Key_F1, kNone, 0xffbe, 0xffbe}, {112, 0}},
+    KeyCase{"Shift+F7", {Qt::Key_F7, kShift, 0xffc4, 0xffc4}, {118, 1}},
+    KeyCase{"F12", {Qt::Key_F12, kNone, 0xffc9, 0xffc9}, {123, 0}},
+    KeyCase{"F13 has no code", {Qt::Key_F13, kNone, 0xffca, 0xffca}, {0, 0}},
 };
 
 TEST(KeyCodes, MapsTheKeyTable) {

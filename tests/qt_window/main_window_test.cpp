@@ -39,9 +39,10 @@ TEST_F(MainWindowTest, PassesKeysOnAsVirtualKeyCodes) {
   QTest::keyClick(&window, Qt::Key_Up, Qt::ShiftModifier | Qt::ControlModifier);
   QTest::keyClick(&window, Qt::Key_Enter, Qt::KeypadModifier);
   QTest::keyClick(&window, Qt::Key_Tab);
+  QTest::keyClick(&window, Qt::Key_F6);
   QTest::keyClick(&window, Qt::Key_Escape);
   EXPECT_THAT(calls, ElementsAre("key 66 1", "key 66 2", "key 66 0", "key 49 1", "key 101 0",
-                                 "key 38 3", "key 13 0", "key 27 0"));
+                                 "key 38 3", "key 13 0", "key 9 0", "key 117 0", "key 27 0"));
 }
 
 TEST_F(MainWindowTest, PassesRepeatsOnLikePresses) {

@@ -81,6 +81,19 @@ class Form1 {
   void selectnearest();
   void togglenearest();
 
+  // --- Keys beyond the standard table ------------------------------------
+  // Reached from keyDown unless options.strict; dispatch in
+  // input/extra_keys.cpp, the operations in orientation/ and arrangement/.
+  void extraKeyDown(int keyCode, int shift);
+  void sayKeys();                 // F1: the key table, or silence if it is speaking
+  void sayHere();                 // Tab: the nearest file and where it is
+  void sayPlaying();              // F2: the files heard now
+  void saySelection();            // F3: the selection in pick order
+  void sayBoard();                // F4: the filter, count and board size
+  void toggleArrangement();       // F5: by name or by sound
+  void toggleLoudnessMatching();  // F6: loudness matched or as recorded
+  void toggleSteadyPointer();     // F7: steady pointer or as the pointer rule sets
+
   // Synthetic button presses; reached by no event.
   void pressmouse(int button);
   void releasemouse(int button);

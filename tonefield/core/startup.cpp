@@ -1,5 +1,6 @@
 // The load event: start-up steps 1 to 7, then the first layout.
 #include "tonefield/core/form1.h"
+#include "tonefield/core/version.h"
 
 namespace tonefield {
 
@@ -13,7 +14,7 @@ void Form1::load() {
   programFolder = seams.window.programFolder();
   File1.path = soundFolder.empty() ? programFolder : soundFolder;
 
-  versionText = "0.1 beta";
+  versionText = kVersionText;
   seams.window.setCaption("Tonefield (v" + versionText + ") - by Veltane");
 
   audioRoot = &seams.audio;

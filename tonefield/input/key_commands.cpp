@@ -1,21 +1,21 @@
-// The key handler: eight independent tests, in this order.
+// The key handler: eight independent tests, in this order, then the keys
+// beyond the standard table unless they are turned off.
 #include <algorithm>
 #include <string_view>
 
+#include "platform/input_codes.h"
 #include "tonefield/core/form1.h"
 
 namespace tonefield {
+namespace {
 
-inline constexpr int kKeyEnter = 13;
-inline constexpr int kKeyEscape = 27;
-inline constexpr int kKeySpace = 32;
-inline constexpr int kKeyLeft = 37;
-inline constexpr int kKeyUp = 38;
-inline constexpr int kKeyRight = 39;
-inline constexpr int kKeyDown = 40;
-inline constexpr int kShiftAlone = 1;
-inline constexpr int kDampStep = 300;
-inline constexpr int kMaxDamp = 4000;
+using namespace platform::input;
+
+constexpr int kShiftAlone = kShiftBit;
+constexpr int kDampStep = 300;
+constexpr int kMaxDamp = 4000;
+
+}  // namespace
 
 void Form1::keyDown(int keyCode, int shift) {
   if (keyCode == kKeyEscape) {
@@ -49,6 +49,8 @@ void Form1::keyDown(int keyCode, int shift) {
 
   if (keyCode == kKeyEnter && shift == 0) selectnearest();
   if (keyCode == kKeyEnter && shift == kShiftAlone) togglenearest();
+
+  if (!options.strict) extraKeyDown(keyCode, shift);
 }
 
 }  // namespace tonefield

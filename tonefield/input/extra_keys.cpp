@@ -1,0 +1,42 @@
+// The keys the standard table leaves without a command: Tab and F1 to F7,
+// pressed without modifiers.
+#include "platform/input_codes.h"
+#include "tonefield/core/form1.h"
+
+namespace tonefield {
+
+using namespace platform::input;
+
+void Form1::extraKeyDown(int keyCode, int shift) {
+  if (shift != 0) return;
+  switch (keyCode) {
+    case kKeyTab:
+      sayHere();
+      break;
+    case kKeyF1:
+      sayKeys();
+      break;
+    case kKeyF2:
+      sayPlaying();
+      break;
+    case kKeyF3:
+      saySelection();
+      break;
+    case kKeyF4:
+      sayBoard();
+      break;
+    case kKeyF5:
+      toggleArrangement();
+      break;
+    case kKeyF6:
+      toggleLoudnessMatching();
+      break;
+    case kKeyF7:
+      toggleSteadyPointer();
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace tonefield
