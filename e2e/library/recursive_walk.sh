@@ -19,6 +19,7 @@ echo notes >"$lib/notes.txt"
 ln -s .. "$lib/drums/loop"
 ln -s "$WORK/elsewhere" "$lib/outside"
 chmod 000 "$lib/locked"
+trap 'chmod 700 "$lib/locked"; e2e_cleanup' EXIT
 
 # Root reads every folder; without the two file-override capabilities its
 # permissions hold for root as they hold for anyone else.
@@ -64,5 +65,4 @@ paths=$(xclip -selection clipboard -o -t text/plain)
 
 xdotool key Escape
 wait_tonefield_ended 3
-chmod 700 "$lib/locked"
 echo "recursive_walk: ok"
