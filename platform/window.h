@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_query.h"
+
 namespace platform {
 
 // A periodic timer of the main window. Ticks arrive on the window thread; a
@@ -38,11 +40,10 @@ class WindowSystem {
   // separator except at the root ("/").
   virtual std::string programFolder() = 0;
 
-  // Lists the regular, non-hidden files of folder whose names start with
-  // prefix and end in suffix, both compared without regard to case, sorted by
-  // name without regard to case. Returns bare names.
-  virtual std::vector<std::string> listFiles(const std::string& folder, const std::string& prefix,
-                                             const std::string& suffix) = 0;
+  // Lists the regular, non-hidden files that query names, sorted by name
+  // without regard to case. Returns paths relative to the query's folder: bare
+  // names, or "sub/name" for a file of a subfolder.
+  virtual std::vector<std::string> listFiles(const FileQuery& query) = 0;
 
   virtual void setCaption(const std::string& caption) = 0;
 

@@ -29,6 +29,19 @@ std::string stripSpaces(const std::string& s) {
 
 }  // namespace
 
+bool asksForHelp(int argc, const char* const* argv) {
+  return argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h");
+}
+
+const char* helpText() {
+  return "Usage: voxlet VOLUME,RATE,TEXT\n"
+         "Speaks TEXT through the system speech service and ends. VOLUME and RATE are\n"
+         "numbers handed to the service as they stand (Tonefield sends 100 and 2); TEXT\n"
+         "is everything after the second comma, commas included.\n"
+         "Exit status: 0 spoken, 2 bad arguments, 3 no speech engine, 4 a setting\n"
+         "refused, 5 speaking failed. See voxlet(1).\n";
+}
+
 std::string joinArguments(int argc, const char* const* argv) {
   std::string joined;
   for (int i = 1; i < argc; ++i) {

@@ -15,6 +15,13 @@ struct Arguments {
 
 enum class ArgumentError { noFirstComma, badVolume, noSecondComma, badRate };
 
+// True when the only argument is --help or -h. An argument text always
+// starts with the volume, so neither can be one.
+bool asksForHelp(int argc, const char* const* argv);
+
+// The text --help prints.
+const char* helpText();
+
 // Joins the command-line arguments after the program name with single blanks.
 std::string joinArguments(int argc, const char* const* argv);
 

@@ -10,6 +10,10 @@
 int main(int argc, char** argv) {
   // Reads numbers with the user's decimal separator.
   std::setlocale(LC_ALL, "");
+  if (voxlet::asksForHelp(argc, argv)) {
+    std::fputs(voxlet::helpText(), stdout);
+    return 0;
+  }
   const auto speech = platform::speech::createSystemSpeechService();
   const auto result = voxlet::speakArgumentText(voxlet::joinArguments(argc, argv), *speech);
   if (!result.reason.empty()) std::fprintf(stderr, "voxlet: %s\n", result.reason.c_str());

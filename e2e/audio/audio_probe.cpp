@@ -21,10 +21,7 @@ class StandInWindow final : public platform::WindowSystem {
  public:
   bool claimSingleInstance() override { return true; }
   std::string programFolder() override { return "."; }
-  std::vector<std::string> listFiles(const std::string&, const std::string&,
-                                     const std::string&) override {
-    return {};
-  }
+  std::vector<std::string> listFiles(const platform::FileQuery&) override { return {}; }
   void setCaption(const std::string&) override {}
   void showMessage(const std::string&, const std::string&) override {}
   void processEvents() override {}

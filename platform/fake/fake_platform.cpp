@@ -13,6 +13,26 @@ std::string lower(std::string s) {
   return s;
 }
 
+// The listing order of two names.
+bool nameBefore(const std::string& a, const std::string& b) {
+  return lower(a) < lower(b);
+}
+
+// Paths compared folder by folder, so that a folder's files come together.
+bool pathBefore(const std::string& a, const std::string& b) {
+  std::size_t i = 0, j = 0;
+  while (true) {
+    const std::size_t endA = std::min(a.find('/', i), a.size());
+    const std::size_t endB = std::min(b.find('/', j), b.size());
+    const std::string partA = a.substr(i, endA - i), partB = b.substr(j, endB - j);
+    if (nameBefore(partA, partB)) return true;
+    if (nameBefore(partB, partA)) return false;
+    if (endA == a.size() || endB == b.size()) return endA == a.size() && endB != b.size();
+    i = endA + 1;
+    j = endB + 1;
+  }
+}
+
 }  // namespace
 
 void FakeTimer::setInterval(int intervalMs) {
@@ -34,21 +54,27 @@ bool FakeWindowSystem::claimSingleInstance() {
   return !anotherCopyRunning;
 }
 
-std::vector<std::string> FakeWindowSystem::listFiles(const std::string& dir,
-                                                     const std::string& prefix,
-                                                     const std::string& suffix) {
-  log_.push_back("list " + dir + " " + prefix + "*" + suffix);
+std::vector<std::string> FakeWindowSystem::listFiles(const FileQuery& query) {
+  std::string suffixes;
+  for (const auto& suffix : query.suffixes) suffixes += (suffixes.empty() ? "*" : "|*") + suffix;
+  log_.push_back("list " + query.folder + " " + query.prefix + suffixes +
+                 (query.recursive ? " recursive" : ""));
   std::vector<std::string> out;
-  const std::string p = lower(prefix), s = lower(suffix);
-  for (const auto& name : files[dir]) {
-    const std::string n = lower(name);
-    if (n.empty() || n[0] == '.' || n.size() < p.size() + s.size()) continue;
-    if (n.compare(0, p.size(), p) == 0 && n.compare(n.size() - s.size(), s.size(), s) == 0) {
-      out.push_back(name);
+  const std::string p = lower(query.prefix);
+  for (const auto& path : files[query.folder]) {
+    const std::size_t slash = path.rfind('/');
+    if (slash != std::string::npos && !query.recursive) continue;
+    const std::string n = lower(slash == std::string::npos ? path : path.substr(slash + 1));
+    if (n.empty() || n[0] == '.' || n.compare(0, p.size(), p) != 0) continue;
+    for (const auto& suffix : query.suffixes) {
+      const std::string s = lower(suffix);
+      if (n.size() >= p.size() + s.size() && n.compare(n.size() - s.size(), s.size(), s) == 0) {
+        out.push_back(path);
+        break;
+      }
     }
   }
-  std::stable_sort(out.begin(), out.end(),
-                   [](const std::string& a, const std::string& b) { return lower(a) < lower(b); });
+  std::stable_sort(out.begin(), out.end(), pathBefore);
   return out;
 }
 

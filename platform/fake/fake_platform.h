@@ -41,8 +41,7 @@ class FakeWindowSystem final : public WindowSystem {
   explicit FakeWindowSystem(Log& log) : log_(log) {}
   bool claimSingleInstance() override;
   std::string programFolder() override { return folder; }
-  std::vector<std::string> listFiles(const std::string& dir, const std::string& prefix,
-                                     const std::string& suffix) override;
+  std::vector<std::string> listFiles(const FileQuery& query) override;
   void setCaption(const std::string& c) override;
   void showMessage(const std::string& text, const std::string& title) override;
   void processEvents() override;
@@ -59,7 +58,8 @@ class FakeWindowSystem final : public WindowSystem {
 
   std::string folder = "/w";
   bool anotherCopyRunning = false;
-  std::map<std::string, std::vector<std::string>> files;  // folder -> names, any order
+  // folder -> names, any order; "sub/name" for a file of a subfolder
+  std::map<std::string, std::vector<std::string>> files;
   std::string caption;
   std::vector<std::pair<std::string, std::string>> messages;  // text, title
   bool ended = false;

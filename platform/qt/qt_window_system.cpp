@@ -1,7 +1,5 @@
 #include "platform/qt/qt_window_system.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -11,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/listing/folder_walk.h"
 #include "platform/log_text.h"
 #include "platform/qt/qt_timer.h"
 #include "platform/qt/x11_pointer_warp.h"
@@ -26,25 +25,6 @@ std::string executablePath() {
   if (n <= 0 || static_cast<std::size_t>(n) >= path.size()) return {};
   path.resize(static_cast<std::size_t>(n));
   return path;
-}
-
-bool isRegularFile(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-// Reads the names of folder as raw bytes; names need not be valid UTF-8.
-std::vector<std::string> namesIn(const std::string& folder) {
-  std::vector<std::string> names;
-  DIR* dir = ::opendir(folder.c_str());
-  if (!dir) return names;
-  while (const dirent* entry = ::readdir(dir)) names.emplace_back(entry->d_name);
-  ::closedir(dir);
-  return names;
-}
-
-QString shown(const std::string& bytes) {
-  return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
 }  // namespace
@@ -98,30 +78,10 @@ std::string QtWindowSystem::programFolder() {
   return slash == 0 ? "/" : exe.substr(0, slash);
 }
 
-std::vector<std::string> QtWindowSystem::listFiles(const std::string& folder,
-                                                   const std::string& prefix,
-                                                   const std::string& suffix) {
-  const QString wantedPrefix = shown(prefix), wantedSuffix = shown(suffix);
-  const std::string base = folder == "/" ? folder : folder + "/";
-  std::vector<std::pair<QString, std::string>> found;
-  for (auto& name : namesIn(folder)) {
-    if (name.empty() || name[0] == '.') continue;
-    const QString text = shown(name);
-    if (!text.startsWith(wantedPrefix, Qt::CaseInsensitive) ||
-        !text.endsWith(wantedSuffix, Qt::CaseInsensitive) ||
-        text.size() < wantedPrefix.size() + wantedSuffix.size() || !isRegularFile(base + name)) {
-      continue;
-    }
-    found.emplace_back(text, std::move(name));
-  }
-  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
-    const int order = a.first.compare(b.first, Qt::CaseInsensitive);
-    return order != 0 ? order < 0 : a.second < b.second;
+std::vector<std::string> QtWindowSystem::listFiles(const FileQuery& query) {
+  return walkFolder(query, [](const std::string& why) {
+    std::fprintf(stderr, "tonefield: %s\n", logText(why).c_str());
   });
-  std::vector<std::string> names;
-  names.reserve(found.size());
-  for (auto& entry : found) names.push_back(std::move(entry.second));
-  return names;
 }
 
 void QtWindowSystem::setCaption(const std::string& caption) {

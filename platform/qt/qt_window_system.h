@@ -34,8 +34,7 @@ class QtWindowSystem final : public WindowSystem {
 
   bool claimSingleInstance() override;
   std::string programFolder() override;
-  std::vector<std::string> listFiles(const std::string& folder, const std::string& prefix,
-                                     const std::string& suffix) override;
+  std::vector<std::string> listFiles(const FileQuery& query) override;
   void setCaption(const std::string& caption) override;
   void showMessage(const std::string& text, const std::string& title) override;
   void processEvents() override;

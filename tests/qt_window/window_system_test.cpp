@@ -140,17 +140,17 @@ TEST_F(WindowSystemTest, ListsMatchingRegularFilesSortedWithoutCase) {
   }
   fs::create_directory(folder.path + "/dir.wav");
   fs::create_symlink(folder.path + "/nowhere", folder.path + "/broken.wav");
-  EXPECT_THAT(window.listFiles(folder.path, "", ".wav"),
+  EXPECT_THAT(window.listFiles({folder.path, "", {".wav"}}),
               ElementsAre("A.WAV", "apple.wav", "b.wav", "Bell.wav", "c.Wav"));
-  EXPECT_THAT(window.listFiles(folder.path, "a", ".wav"), ElementsAre("A.WAV", "apple.wav"));
-  EXPECT_THAT(window.listFiles(folder.path, "B", ".WAV"), ElementsAre("b.wav", "Bell.wav"));
-  EXPECT_THAT(window.listFiles(folder.path + "/missing", "", ".wav"), ElementsAre());
+  EXPECT_THAT(window.listFiles({folder.path, "a", {".wav"}}), ElementsAre("A.WAV", "apple.wav"));
+  EXPECT_THAT(window.listFiles({folder.path, "B", {".WAV"}}), ElementsAre("b.wav", "Bell.wav"));
+  EXPECT_THAT(window.listFiles({folder.path + "/missing", "", {".wav"}}), ElementsAre());
 }
 
 TEST_F(WindowSystemTest, KeepsNamesThatAreNotUtf8ByteForByte) {
   const std::string name = "\xff\xfe odd \xe9t\xe9.wav";
   folder.touch(name);
-  const auto names = window.listFiles(folder.path, "", ".wav");
+  const auto names = window.listFiles({folder.path, "", {".wav"}});
   ASSERT_THAT(names, ElementsAre(name));
   std::FILE* file = std::fopen((folder.path + "/" + names[0]).c_str(), "rb");
   ASSERT_NE(file, nullptr);

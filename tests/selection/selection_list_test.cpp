@@ -106,5 +106,28 @@ TEST_F(SelectionListTest, FarFromEveryCellSaysNoneSelected) {
   EXPECT_THAT(announced(), ElementsAre("None selected", "None selected"));
 }
 
+TEST(SpokenNameTest, EveryFormatLosesItsWholeExtension) {
+  struct Case {
+    bool allFormats;
+    const char* name;
+    const char* spoken;
+  };
+  const Case cases[] = {
+      {false, "kick.wav", "kick"}, {false, "kick.flac", "kick."}, {true, "kick.wav", "kick"},
+      {true, "kick.flac", "kick"}, {true, "take 2.au", "take 2"}, {true, "v1.2.aiff", "v1.2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::fake::FakePlatform f;
+    Form1 form1(f.seams());
+    form1.options.allFormats = c.allFormats;
+    f.window.files["/w"] = {"other.wav"};
+    form1.load();
+    form1.cellName(1, 1) = c.name;
+    form1.selectnearest();
+    EXPECT_EQ(f.process.announcements().back(), std::string(c.spoken) + " selected");
+  }
+}
+
 }  // namespace
 }  // namespace tonefield::testing

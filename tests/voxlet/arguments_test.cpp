@@ -6,6 +6,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "platform/fake/fake_speech.h"
 #include "voxlet/arguments.h"
@@ -160,5 +161,25 @@ TEST_P(ServiceFailureTest, StopsAtTheFailingStep) {
 
 INSTANTIATE_TEST_SUITE_P(Table, ServiceFailureTest, testing::ValuesIn(kFailures),
                          [](const auto& row) { return std::string(row.param.name); });
+
+TEST(HelpTest, OnlyALoneHelpOptionAsksForHelp) {
+  struct Case {
+    std::vector<const char*> argv;
+    bool help;
+  };
+  const Case cases[] = {
+      {{"voxlet", "--help"}, true},
+      {{"voxlet", "-h"}, true},
+      {{"voxlet", "100,2,--help"}, false},
+      {{"voxlet", "--help", "x"}, false},
+      {{"voxlet"}, false},
+      {{"voxlet", "--helpx"}, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(voxlet::asksForHelp(static_cast<int>(c.argv.size()), c.argv.data()), c.help)
+        << c.argv.back();
+  }
+  EXPECT_EQ(std::string(voxlet::helpText()).rfind("Usage: voxlet VOLUME,RATE,TEXT\n", 0), 0u);
+}
 
 }  // namespace

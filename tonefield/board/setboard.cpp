@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tonefield/board/board_listing.h"
 #include "tonefield/core/form1.h"
 #include "tonefield/core/numbers.h"
 
@@ -31,7 +32,7 @@ void Form1::setboard(const std::string& tempm) {
   const bool showAll = tempm == " ";
   File1.pattern = showAll ? kWavPattern : tempm + kWavPattern;
   const std::string prefix = File1.pattern.substr(0, File1.pattern.size() - 5);
-  File1.items = seams.window.listFiles(File1.path, prefix, ".wav");
+  File1.items = seams.window.listFiles(boardListing(File1.path, prefix, options));
 
   // A layout started by one of these events runs to its end here; this one
   // then goes on with the listing that the other left behind.
@@ -72,7 +73,7 @@ void Form1::setboard(const std::string& tempm) {
     for (int c = 1; c <= side; ++c) {
       if (k < n) {
         cellPath(c, r) = File1.path + "/" + File1.items[k];
-        cellName(c, r) = File1.items[k];
+        cellName(c, r) = listedName(File1.items[k]);
         lastCol = std::max(lastCol, c);
         lastRow = std::max(lastRow, r);
       }

@@ -9,8 +9,14 @@
 namespace tonefield {
 namespace {
 
-// The file's name as spoken: its bare name less the ".wav" extension.
-std::string spokenName(const std::string& cellName) {
+// The file's name as spoken: its bare name less the ".wav" extension. When
+// every sound format is listed, extensions vary in length: the name loses
+// whatever follows its last dot.
+std::string spokenName(const std::string& cellName, bool anyExtension) {
+  if (anyExtension) {
+    const std::size_t dot = cellName.rfind('.');
+    if (dot != std::string::npos && dot > 0) return cellName.substr(0, dot);
+  }
   return cellName.substr(0, cellName.size() >= 4 ? cellName.size() - 4 : 0);
 }
 
@@ -25,7 +31,7 @@ void Form1::selectnearest() {
     return;
   }
   List2.push_back(cellPath(cell.col, cell.row));
-  announce(spokenName(cellName(cell.col, cell.row)) + " selected");
+  announce(spokenName(cellName(cell.col, cell.row), options.allFormats) + " selected");
   toclipboard();
 }
 
@@ -36,7 +42,7 @@ void Form1::togglenearest() {
     return;
   }
   const std::string& path = cellPath(cell.col, cell.row);
-  const std::string name = spokenName(cellName(cell.col, cell.row));
+  const std::string name = spokenName(cellName(cell.col, cell.row), options.allFormats);
   const auto at = std::find(List2.begin(), List2.end(), path);
   if (at != List2.end()) {
     List2.erase(at);
