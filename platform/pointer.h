@@ -42,6 +42,10 @@ class Pointer {
   virtual double unitsPerPixelY() = 0;
   // Injects one button event at the pointer's position; flags 0 does nothing.
   virtual void mouseEvent(std::uint32_t flags) = 0;
+  // Where the system pointer is now, in screen pixels.
+  virtual Point cursorPos() = 0;
+  // The screen pixel of the main window's client area's top-left corner.
+  virtual Point mainWindowClientOrigin() = 0;
 };
 
 }  // namespace platform

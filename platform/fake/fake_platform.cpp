@@ -225,6 +225,19 @@ bool FakeProcessStarter::startDetached(const std::string& program,
   return true;
 }
 
+ProcessToken FakeProcessStarter::startStoppable(const std::string& program,
+                                                const std::vector<std::string>& args) {
+  if (!startDetached(program, args)) return 0;
+  const ProcessToken token = started.size();
+  runningTokens.insert(token);
+  return token;
+}
+
+void FakeProcessStarter::stop(ProcessToken token) {
+  if (runningTokens.erase(token) == 0) return;
+  log_.push_back("stop process " + std::to_string(token));
+}
+
 std::vector<std::string> FakeProcessStarter::announcements() const {
   std::vector<std::string> texts;
   for (const auto& [program, args] : started) {

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,9 @@ class FakePointer final : public Pointer {
   double unitsPerPixelX() override { return unitsPerPixel; }
   double unitsPerPixelY() override { return unitsPerPixel; }
   void mouseEvent(std::uint32_t flags) override;
+  // The last warp's target, or (0, 0) before any; a test moves it as a hand would.
+  Point cursorPos() override { return position.value_or(Point{}); }
+  Point mainWindowClientOrigin() override { return clientOrigin; }
 
   Rect outer{0, 0, 1024, 768};
   double unitsPerPixel = 1;
@@ -172,7 +176,13 @@ class FakeProcessStarter final : public ProcessStarter {
  public:
   explicit FakeProcessStarter(Log& log) : log_(log) {}
   bool startDetached(const std::string& program, const std::vector<std::string>& args) override;
+  // Started like startDetached; each runs until a test ends it or stop() does.
+  ProcessToken startStoppable(const std::string& program,
+                              const std::vector<std::string>& args) override;
+  bool running(ProcessToken token) override { return runningTokens.count(token) != 0; }
+  void stop(ProcessToken token) override;
   bool fail = false;
+  std::set<ProcessToken> runningTokens;
   std::vector<std::pair<std::string, std::vector<std::string>>> started;
   // The texts announced: the voxlet argument after "100,2,".
   std::vector<std::string> announcements() const;

@@ -26,6 +26,16 @@ Rect QtPointer::mainWindowOuterRect() {
           static_cast<double>(outer.width()), static_cast<double>(outer.height())};
 }
 
+Point QtPointer::cursorPos() {
+  const QPoint at = QCursor::pos();
+  return {at.x(), at.y()};
+}
+
+Point QtPointer::mainWindowClientOrigin() {
+  const QPoint origin = mainWindow_.mapToGlobal(QPoint(0, 0));
+  return {origin.x(), origin.y()};
+}
+
 void QtPointer::mouseEvent(std::uint32_t flags) {
   struct Step {
     std::uint32_t flag;

@@ -19,6 +19,8 @@ class QtPointer final : public Pointer {
   double unitsPerPixelY() override { return 1; }
   // Injects the events through XTest; does nothing off X11.
   void mouseEvent(std::uint32_t flags) override;
+  Point cursorPos() override;
+  Point mainWindowClientOrigin() override;
 
  private:
   QWidget& mainWindow_;

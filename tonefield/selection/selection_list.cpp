@@ -5,16 +5,9 @@
 
 #include "tonefield/core/form1.h"
 #include "tonefield/core/numbers.h"
+#include "tonefield/core/spoken_name.h"
 
 namespace tonefield {
-namespace {
-
-// The file's name as spoken: its bare name less the ".wav" extension.
-std::string spokenName(const std::string& cellName) {
-  return cellName.substr(0, cellName.size() >= 4 ? cellName.size() - 4 : 0);
-}
-
-}  // namespace
 
 void Form1::selectnearest() {
   List2.clear();
