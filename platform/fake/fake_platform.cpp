@@ -173,6 +173,7 @@ std::unique_ptr<AudioDevice> FakeAudioSystem::openDefaultDevice() {
 }
 
 void FakePointer::setCursorPos(std::int32_t x, std::int32_t y) {
+  beforeWarp = position.value_or(Point{});
   position = Point{x, y};
   log_.push_back("warp " + std::to_string(x) + "," + std::to_string(y));
 }

@@ -140,14 +140,15 @@ class FakePointer final : public Pointer {
   double unitsPerPixelX() override { return unitsPerPixel; }
   double unitsPerPixelY() override { return unitsPerPixel; }
   void mouseEvent(std::uint32_t flags) override;
-  // The last warp's target, or (0, 0) before any; a test moves it as a hand would.
-  Point cursorPos() override { return position.value_or(Point{}); }
+  Point positionBeforeLastWarp() override { return beforeWarp; }
   Point mainWindowClientOrigin() override { return clientOrigin; }
 
   Rect outer{0, 0, 1024, 768};
   double unitsPerPixel = 1;
   Point clientOrigin{0, 0};  // screen position of every window's client area
+  // Where the pointer is; warps set it, and a test moves it as a hand would.
   std::optional<Point> position;
+  Point beforeWarp;
   std::vector<std::uint32_t> mouseEvents;
 
  private:

@@ -96,8 +96,8 @@ class Form1 {
 
   // The steady pointer and the edge cue, beyond the standard rules.
   bool steadyPointerOn() const;
-  // Counts the pointer's movement not yet seen by an event, then takes the
-  // warp's target (screen pixels) as where the next event moves from.
+  // After a warp: counts the pointer's movement no event has reported, then
+  // takes the warp's target (screen pixels) as where the next event moves from.
   void steadyWarp(std::int32_t targetX, std::int32_t targetY);
   // Adds the pointer's movement since the last event or warp.
   void steadyMove(double x, double y);

@@ -14,8 +14,8 @@ void Form1::centermouse() {
   const float centreY = static_cast<float>(outer.height / uy / 2 + outer.top / uy);
   const auto x = static_cast<std::int32_t>(roundHalfEven(centreX));
   const auto y = static_cast<std::int32_t>(roundHalfEven(centreY));
-  if (steadyPointerOn()) steadyWarp(x, y);
   MoveMouseCursor(x, y, 0);
+  if (steadyPointerOn()) steadyWarp(x, y);
 }
 
 void Form1::MoveMouseCursor(std::int32_t X, std::int32_t Y, platform::WindowHandle hwnd) {

@@ -17,12 +17,12 @@ void Form1::toggleSteadyPointer() {
 }
 
 // Moves the pointer made that no event has reported yet are counted here,
-// from where the pointer stands before the warp: the window system reports
-// such late events at the warp's target, where they add nothing.
+// from where the warp found the pointer: the window system reports such late
+// events at the warp's target, where they add nothing.
 void Form1::steadyWarp(std::int32_t targetX, std::int32_t targetY) {
   const platform::Point origin = seams.pointer.mainWindowClientOrigin();
   if (steadyKnown) {
-    const platform::Point at = seams.pointer.cursorPos();
+    const platform::Point at = seams.pointer.positionBeforeLastWarp();
     cursorX += (at.x - origin.x) - steadyX;
     cursorY += (at.y - origin.y) - steadyY;
   }
