@@ -2,10 +2,12 @@
 // window's state, runs the start-up and then the event loop.
 #include <QApplication>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/edge_cue_sound.h"
 
 #include "platform/qt/clipboard_handover.h"
 #include "platform/qt/qt_clipboard.h"
@@ -52,6 +54,8 @@ int main(int argc, char* argv[]) {
 
   tonefield::Form1 form(seams, command.folder);
   form.options = command.options;
+  std::optional<app::EdgeCueSound> edgeCue;
+  if (!command.options.strict) form.options.edgeCueSound = edgeCue.emplace().path();
   window.mainWindow().setHandlers({
       .keyDown = [&form](int keyCode, int shift) { form.keyDown(keyCode, shift); },
       .mouseDown = [&form](int button, int shift) { form.mouseDown(button, shift); },

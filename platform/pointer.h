@@ -42,6 +42,11 @@ class Pointer {
   virtual double unitsPerPixelY() = 0;
   // Injects one button event at the pointer's position; flags 0 does nothing.
   virtual void mouseEvent(std::uint32_t flags) = 0;
+  // Where the last setCursorPos took the pointer from, in screen pixels, read
+  // at the moment of the warp; (0, 0) before any warp.
+  virtual Point positionBeforeLastWarp() = 0;
+  // The screen pixel of the main window's client area's top-left corner.
+  virtual Point mainWindowClientOrigin() = 0;
 };
 
 }  // namespace platform

@@ -10,11 +10,12 @@ BOARD_DIR=$WORK/board
 # Unknown until the sound tells it.
 POSITION=
 
+# start_board [ARGS...]: ARGS go to tonefield.
 start_board() {
   make_program_folder "$BOARD_DIR" recording
   local names=(a b c d) k
   for k in "${!names[@]}"; do sine_wav "$BOARD_DIR/${names[k]}.wav" "${BOARD[k]%%:*}"; done
-  start_tonefield "$BOARD_DIR"
+  start_tonefield "$BOARD_DIR" "$@"
   spoken "$BOARD_DIR" | grep -qx '100,2,Showing all, 4 files' || fail "no start-up announcement"
 }
 

@@ -49,11 +49,12 @@ sine_wav() {
   sox -n -r "${4:-48000}" -c 1 -b 16 "$1" synth "${3:-2}" sine "$2" vol "${5:-0.5}"
 }
 
-# Starts the tonefield of DIR and waits for its main window to show; sets
-# TF_PID and TF_WINDOW. The caption tells the main window from Qt's hidden ones.
+# Starts the tonefield of DIR, with ARGS, and waits for its main window to
+# show; sets TF_PID and TF_WINDOW. The caption tells the main window from Qt's
+# hidden ones: start_tonefield DIR [ARGS...]
 start_tonefield() {
   local dir=$1 main=(--onlyvisible --name '^Tonefield \(')
-  (cd "$dir" && exec ./tonefield >"$dir/stdout" 2>"$dir/stderr") &
+  (cd "$dir" && exec ./tonefield "${@:2}" >"$dir/stdout" 2>"$dir/stderr") &
   TF_PID=$!
   for _ in $(seq 100); do
     xdotool search --pid "$TF_PID" "${main[@]}" >/dev/null 2>&1 && break

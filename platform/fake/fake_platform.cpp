@@ -199,6 +199,7 @@ std::unique_ptr<AudioDevice> FakeAudioSystem::openDefaultDevice() {
 }
 
 void FakePointer::setCursorPos(std::int32_t x, std::int32_t y) {
+  beforeWarp = position.value_or(Point{});
   position = Point{x, y};
   log_.push_back("warp " + std::to_string(x) + "," + std::to_string(y));
 }
@@ -249,6 +250,19 @@ bool FakeProcessStarter::startDetached(const std::string& program,
   if (fail) return false;
   started.emplace_back(program, args);
   return true;
+}
+
+ProcessToken FakeProcessStarter::startStoppable(const std::string& program,
+                                                const std::vector<std::string>& args) {
+  if (!startDetached(program, args)) return 0;
+  const ProcessToken token = started.size();
+  runningTokens.insert(token);
+  return token;
+}
+
+void FakeProcessStarter::stop(ProcessToken token) {
+  if (runningTokens.erase(token) == 0) return;
+  log_.push_back("stop process " + std::to_string(token));
 }
 
 std::vector<std::string> FakeProcessStarter::announcements() const {

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -139,11 +140,15 @@ class FakePointer final : public Pointer {
   double unitsPerPixelX() override { return unitsPerPixel; }
   double unitsPerPixelY() override { return unitsPerPixel; }
   void mouseEvent(std::uint32_t flags) override;
+  Point positionBeforeLastWarp() override { return beforeWarp; }
+  Point mainWindowClientOrigin() override { return clientOrigin; }
 
   Rect outer{0, 0, 1024, 768};
   double unitsPerPixel = 1;
   Point clientOrigin{0, 0};  // screen position of every window's client area
+  // Where the pointer is; warps set it, and a test moves it as a hand would.
   std::optional<Point> position;
+  Point beforeWarp;
   std::vector<std::uint32_t> mouseEvents;
 
  private:
@@ -172,7 +177,13 @@ class FakeProcessStarter final : public ProcessStarter {
  public:
   explicit FakeProcessStarter(Log& log) : log_(log) {}
   bool startDetached(const std::string& program, const std::vector<std::string>& args) override;
+  // Started like startDetached; each runs until a test ends it or stop() does.
+  ProcessToken startStoppable(const std::string& program,
+                              const std::vector<std::string>& args) override;
+  bool running(ProcessToken token) override { return runningTokens.count(token) != 0; }
+  void stop(ProcessToken token) override;
   bool fail = false;
+  std::set<ProcessToken> runningTokens;
   std::vector<std::pair<std::string, std::vector<std::string>>> started;
   // The texts announced: the voxlet argument after "100,2,".
   std::vector<std::string> announcements() const;

@@ -9,7 +9,14 @@
 namespace platform::qt {
 
 void QtPointer::setCursorPos(std::int32_t x, std::int32_t y) {
-  if (!x11WarpPointer(x, y)) QCursor::setPos(x, y);
+  QPoint from;
+  if (x11WarpPointer(x, y, from)) {
+    beforeWarp_ = {from.x(), from.y()};
+    return;
+  }
+  const QPoint at = QCursor::pos();
+  beforeWarp_ = {at.x(), at.y()};
+  QCursor::setPos(x, y);
 }
 
 Point QtPointer::clientToScreen(WindowHandle window, Point client) {
@@ -24,6 +31,11 @@ Rect QtPointer::mainWindowOuterRect() {
   const QRect outer = mainWindow_.frameGeometry();
   return {static_cast<double>(outer.left()), static_cast<double>(outer.top()),
           static_cast<double>(outer.width()), static_cast<double>(outer.height())};
+}
+
+Point QtPointer::mainWindowClientOrigin() {
+  const QPoint origin = mainWindow_.mapToGlobal(QPoint(0, 0));
+  return {origin.x(), origin.y()};
 }
 
 void QtPointer::mouseEvent(std::uint32_t flags) {

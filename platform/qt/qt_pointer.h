@@ -19,9 +19,12 @@ class QtPointer final : public Pointer {
   double unitsPerPixelY() override { return 1; }
   // Injects the events through XTest; does nothing off X11.
   void mouseEvent(std::uint32_t flags) override;
+  Point positionBeforeLastWarp() override { return beforeWarp_; }
+  Point mainWindowClientOrigin() override;
 
  private:
   QWidget& mainWindow_;
+  Point beforeWarp_;
 };
 
 }  // namespace platform::qt

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -115,9 +117,49 @@ class Reaper {
 
 class QtProcessStarter final : public ProcessStarter {
  public:
-  // Spawns in a session of its own with default signals and mask, so the
-  // child outlives this program and its terminal.
+  ~QtProcessStarter() override {
+    for (const auto& [token, fd] : stoppable_) close(fd);
+  }
+
   bool startDetached(const std::string& program, const std::vector<std::string>& args) override {
+    const pid_t pid = spawn(program, args);
+    if (pid <= 0) return false;
+    reaper_.adopt(pid);
+    return true;
+  }
+
+  // Keeps a pidfd of its own: unlike the pid, it can never name another
+  // process once the reaper has collected this one.
+  ProcessToken startStoppable(const std::string& program,
+                              const std::vector<std::string>& args) override {
+    const pid_t pid = spawn(program, args);
+    if (pid <= 0) return 0;
+    const int fd = openPidfd(pid);
+    reaper_.adopt(pid);
+    if (fd < 0) return 0;
+    forgetEnded();
+    const ProcessToken token = ++lastToken_;
+    stoppable_.emplace(token, fd);
+    return token;
+  }
+
+  bool running(ProcessToken token) override {
+    const auto at = stoppable_.find(token);
+    return at != stoppable_.end() && !ended(at->second);
+  }
+
+  void stop(ProcessToken token) override {
+    const auto at = stoppable_.find(token);
+    if (at == stoppable_.end()) return;
+    syscall(SYS_pidfd_send_signal, at->second, SIGTERM, nullptr, 0);
+    close(at->second);
+    stoppable_.erase(at);
+  }
+
+ private:
+  // Spawns in a session of its own with default signals and mask, so the
+  // child outlives this program and its terminal. Returns 0 on failure.
+  static pid_t spawn(const std::string& program, const std::vector<std::string>& args) {
     std::vector<char*> argv;
     argv.reserve(args.size() + 2);
     argv.push_back(const_cast<char*>(program.c_str()));
@@ -125,17 +167,30 @@ class QtProcessStarter final : public ProcessStarter {
     argv.push_back(nullptr);
 
     posix_spawnattr_t attr;
-    if (!qt::initDetachedSpawnAttributes(attr)) return false;
+    if (!qt::initDetachedSpawnAttributes(attr)) return 0;
     pid_t pid = 0;
     const int error = posix_spawn(&pid, program.c_str(), nullptr, &attr, argv.data(), environ);
     posix_spawnattr_destroy(&attr);
-    if (error != 0) return false;
-    reaper_.adopt(pid);
-    return true;
+    return error == 0 ? pid : 0;
   }
 
- private:
+  // A pidfd turns readable when its process has ended.
+  static bool ended(int pidfd) {
+    pollfd p{pidfd, POLLIN, 0};
+    return poll(&p, 1, 0) > 0;
+  }
+
+  void forgetEnded() {
+    std::erase_if(stoppable_, [](const auto& entry) {
+      if (!ended(entry.second)) return false;
+      close(entry.second);
+      return true;
+    });
+  }
+
   Reaper reaper_;
+  ProcessToken lastToken_ = 0;
+  std::map<ProcessToken, int> stoppable_;  // token -> pidfd
 };
 
 }  // namespace

@@ -30,11 +30,21 @@ class PointerWarpFilter final : public QAbstractNativeEventFilter {
     if (xiOpcode_ != 0) readMasterPointers();
   }
 
-  void warp(std::int16_t x, std::int16_t y) {
+  // Reads where the pointer stands and warps it with the server grabbed, so
+  // that no other client's move can fall between the two. Returns the place
+  // the warp took the pointer from.
+  QPoint warp(std::int16_t x, std::int16_t y) {
+    const auto root = static_cast<xcb_window_t>(root_);
+    xcb_grab_server(connection_);
+    const std::unique_ptr<xcb_query_pointer_reply_t, decltype(&std::free)> where(
+        xcb_query_pointer_reply(connection_, xcb_query_pointer(connection_, root), nullptr),
+        &std::free);
     const xcb_void_cookie_t cookie =
-        xcb_warp_pointer(connection_, XCB_NONE, static_cast<xcb_window_t>(root_), 0, 0, 0, 0, x, y);
+        xcb_warp_pointer(connection_, XCB_NONE, root, 0, 0, 0, 0, x, y);
+    xcb_ungrab_server(connection_);
     xcb_flush(connection_);
     warp_ = {cookie.sequence, x, y, true};
+    return where ? QPoint(where->root_x, where->root_y) : QPoint(x, y);
   }
 
   bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
@@ -96,14 +106,15 @@ void installX11PointerWarp() {
   qGuiApp->installNativeEventFilter(installedFilter);
 }
 
-bool x11WarpPointer(int x, int y) {
+bool x11WarpPointer(int x, int y, QPoint& from) {
   if (!installedFilter) return false;
   // Qt's logical pixels are X's pixels only on an unscaled screen.
   const QScreen* screen = QGuiApplication::screenAt(QPoint(x, y));
   if (!screen) screen = QGuiApplication::primaryScreen();
   if (!screen || screen->devicePixelRatio() != 1.0) return false;
   const int clampedX = std::clamp(x, -32768, 32767), clampedY = std::clamp(y, -32768, 32767);
-  installedFilter->warp(static_cast<std::int16_t>(clampedX), static_cast<std::int16_t>(clampedY));
+  from = installedFilter->warp(static_cast<std::int16_t>(clampedX),
+                               static_cast<std::int16_t>(clampedY));
   return true;
 }
 

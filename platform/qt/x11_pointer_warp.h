@@ -5,14 +5,17 @@
 // not handed on at the place the pointer has left.
 #pragma once
 
+#include <QPoint>
+
 namespace platform::qt {
 
 // Installs the filter on the application when the session is on X11; does
 // nothing elsewhere. Call once, after creating the QApplication.
 void installX11PointerWarp();
 
-// Warps the pointer to screen pixel (x, y) through the filter; false when the
-// filter is not installed or cannot express the target (a scaled screen).
-bool x11WarpPointer(int x, int y);
+// Warps the pointer to screen pixel (x, y) through the filter and sets from
+// to where it stood at that moment; false when the filter is not installed or
+// cannot express the target (a scaled screen).
+bool x11WarpPointer(int x, int y, QPoint& from);
 
 }  // namespace platform::qt

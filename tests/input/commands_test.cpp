@@ -37,6 +37,8 @@ TEST_F(CommandsTest, LettersAndDigitsFilterWhateverTheModifiers) {
 }
 
 TEST_F(CommandsTest, KeysOutsideTheTableDoNothing) {
+  // Strict: F1 (112) would otherwise speak the extra keys' table.
+  form.options.strict = true;
   placeAt(2, 1);
   const struct {
     int key, shift;

@@ -11,10 +11,12 @@ inline constexpr double kSilentVolume = -5000;
 void Form1::timer1Tick() {
   centermouse();
 
+  const double unclampedX = cursorX, unclampedY = cursorY;
   if (cursorX < -kMargin) cursorX = -kMargin;
   if (cursorY < -kMargin) cursorY = -kMargin;
   if (cursorX > cellX(lastCol, lastRow) + kMargin) cursorX = cellX(lastCol, lastRow) + kMargin;
   if (cursorY > cellY(lastCol, lastRow) + kMargin) cursorY = cellY(lastCol, lastRow) + kMargin;
+  edgeCue(unclampedX, unclampedY);
 
   for (int i = 0; i < kHearingSlots; ++i) {
     if (hearCol[i] != -1) {

@@ -2,16 +2,17 @@
 
 #include "platform/log_text.h"
 #include "tonefield/core/form1.h"
+#include "tonefield/core/voxlet_command.h"
 
 namespace tonefield {
 
 void Form1::announce(const std::string& text) {
   // voxlet lies next to the executable; its one argument carries the text
   // whole, so blanks, commas and quotes in a file name reach it unchanged.
-  const std::string program = programFolder + "/voxlet";
-  if (!seams.process.startDetached(program, {"100,2," + text})) {
+  const VoxletCommand command = voxletCommand(programFolder, text);
+  if (!seams.process.startDetached(command.program, command.args)) {
     std::fprintf(stderr, "tonefield: cannot start %s; not spoken: %s\n",
-                 platform::logText(program).c_str(), platform::logText(text).c_str());
+                 platform::logText(command.program).c_str(), platform::logText(text).c_str());
   }
 }
 

@@ -94,6 +94,16 @@ class Form1 {
   void toggleLoudnessMatching();  // F6: loudness matched or as recorded
   void toggleSteadyPointer();     // F7: steady pointer or as the pointer rule sets
 
+  // The steady pointer and the edge cue, beyond the standard rules.
+  bool steadyPointerOn() const;
+  // After a warp: counts the pointer's movement no event has reported, then
+  // takes the warp's target (screen pixels) as where the next event moves from.
+  void steadyWarp(std::int32_t targetX, std::int32_t targetY);
+  // Adds the pointer's movement since the last event or warp.
+  void steadyMove(double x, double y);
+  // After the tick's clamp: a bump for each margin the position newly hit.
+  void edgeCue(double unclampedX, double unclampedY);
+
   // Synthetic button presses; reached by no event.
   void pressmouse(int button);
   void releasemouse(int button);
@@ -133,6 +143,17 @@ class Form1 {
   std::array<int, kHearingSlots> hearCol{-1, -1, -1, -1};
   std::array<int, kHearingSlots> hearRow{-1, -1, -1, -1};
   std::string versionText;
+
+  // Steady pointer: where the last event or warp left the pointer, in client
+  // pixels; unknown until the first of them.
+  bool steadyKnown = false;
+  double steadyX = 0, steadyY = 0;
+  // Edge cue, by side (left, right, top, bottom): pressed against it since
+  // the clamp at edgeAt, until the position leaves that line.
+  std::array<bool, 4> edgePressed{};
+  std::array<double, 4> edgeAt{};
+  // The spoken key table, while it may still speak.
+  platform::ProcessToken keysSpeech = 0;
 
   FileList File1;
   std::vector<std::string> List1;  // phrase queue of recorded-word paths

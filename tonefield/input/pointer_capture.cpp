@@ -12,8 +12,10 @@ void Form1::centermouse() {
   const double uy = seams.pointer.unitsPerPixelY();
   const float centreX = static_cast<float>(outer.width / ux / 2 + outer.left / ux);
   const float centreY = static_cast<float>(outer.height / uy / 2 + outer.top / uy);
-  MoveMouseCursor(static_cast<std::int32_t>(roundHalfEven(centreX)),
-                  static_cast<std::int32_t>(roundHalfEven(centreY)), 0);
+  const auto x = static_cast<std::int32_t>(roundHalfEven(centreX));
+  const auto y = static_cast<std::int32_t>(roundHalfEven(centreY));
+  MoveMouseCursor(x, y, 0);
+  if (steadyPointerOn()) steadyWarp(x, y);
 }
 
 void Form1::MoveMouseCursor(std::int32_t X, std::int32_t Y, platform::WindowHandle hwnd) {
@@ -26,6 +28,10 @@ void Form1::MoveMouseCursor(std::int32_t X, std::int32_t Y, platform::WindowHand
 }
 
 void Form1::mouseMove(double x, double y) {
+  if (steadyPointerOn()) {
+    steadyMove(x, y);
+    return;
+  }
   if (recenterPending == 1) {
     anchorX = x;
     anchorY = y;

@@ -5,22 +5,9 @@
 
 #include "tonefield/core/form1.h"
 #include "tonefield/core/numbers.h"
+#include "tonefield/core/spoken_name.h"
 
 namespace tonefield {
-namespace {
-
-// The file's name as spoken: its bare name less the ".wav" extension. When
-// every sound format is listed, extensions vary in length: the name loses
-// whatever follows its last dot.
-std::string spokenName(const std::string& cellName, bool anyExtension) {
-  if (anyExtension) {
-    const std::size_t dot = cellName.rfind('.');
-    if (dot != std::string::npos && dot > 0) return cellName.substr(0, dot);
-  }
-  return cellName.substr(0, cellName.size() >= 4 ? cellName.size() - 4 : 0);
-}
-
-}  // namespace
 
 void Form1::selectnearest() {
   List2.clear();
