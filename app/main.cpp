@@ -15,6 +15,7 @@
 #include "platform/qt/qt_window_system.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/seams.h"
+#include "platform/sndfile/sndfile_reader.h"
 #include "tonefield/core/form1.h"
 #include "tonefield/core/version.h"
 
@@ -52,6 +53,8 @@ int main(int argc, char* argv[]) {
 
   tonefield::Form1 form(seams, command.folder);
   form.options = command.options;
+  const auto soundReader = platform::makeSndfileReader();
+  form.soundReader = soundReader.get();
   window.mainWindow().setHandlers({
       .keyDown = [&form](int keyCode, int shift) { form.keyDown(keyCode, shift); },
       .mouseDown = [&form](int button, int shift) { form.mouseDown(button, shift); },
