@@ -33,7 +33,8 @@ void Form1::toggleArrangement() {
   a.bySound = true;
   a.announceEnd = true;
   a.endWithCount = true;
-  announce("Arranging by sound, " + percentDone(a) + " percent");
+  // Said as the work starts; later shares come from the poll timer.
+  announce("Arranging by sound, 0 percent");
 }
 
 void Form1::toggleLoudnessMatching() {
