@@ -46,6 +46,10 @@ class ArrangementTest : public BoardFixture {
     form.arrangement->job->wait();
     form.collectArrangement();
   }
+  // A re-analysis may still run: it reads the reader, which goes before the form.
+  void TearDown() override {
+    if (form.arrangement && form.arrangement->job) form.arrangement->job->wait();
+  }
   std::vector<std::string> boardPaths() const {
     std::vector<std::string> paths;
     for (int r = 1; r <= form.boardSide; ++r) {
