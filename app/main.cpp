@@ -51,9 +51,10 @@ int main(int argc, char* argv[]) {
   platform::qt::ClipboardHandover handover(*clipboard, window.programFolder() + "/clipholder");
   window.setBeforeEnd([&handover] { handover.handOver(); });
 
+  // Made before the form: the form's background analysis reads it until the form goes.
+  const auto soundReader = platform::makeSndfileReader();
   tonefield::Form1 form(seams, command.folder);
   form.options = command.options;
-  const auto soundReader = platform::makeSndfileReader();
   form.soundReader = soundReader.get();
   window.mainWindow().setHandlers({
       .keyDown = [&form](int keyCode, int shift) { form.keyDown(keyCode, shift); },
