@@ -17,6 +17,7 @@
 #include "platform/qt/qt_window_system.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/seams.h"
+#include "platform/sndfile/sndfile_reader.h"
 #include "tonefield/core/form1.h"
 #include "tonefield/core/version.h"
 
@@ -52,10 +53,13 @@ int main(int argc, char* argv[]) {
   platform::qt::ClipboardHandover handover(*clipboard, window.programFolder() + "/clipholder");
   window.setBeforeEnd([&handover] { handover.handOver(); });
 
+  // Made before the form: the form's background analysis reads it until the form goes.
+  const auto soundReader = platform::makeSndfileReader();
   tonefield::Form1 form(seams, command.folder);
   form.options = command.options;
   std::optional<app::EdgeCueSound> edgeCue;
   if (!command.options.strict) form.options.edgeCueSound = edgeCue.emplace().path();
+  form.soundReader = soundReader.get();
   window.mainWindow().setHandlers({
       .keyDown = [&form](int keyCode, int shift) { form.keyDown(keyCode, shift); },
       .mouseDown = [&form](int button, int shift) { form.mouseDown(button, shift); },

@@ -11,7 +11,8 @@ namespace platform {
 class WindowSystem;
 
 // One loaded sound. Volume is attenuation in hundredths of a dB (0 full,
-// -10000 and below silent); pan is -10000 (left) .. 10000 (right), a positive
+// -10000 and below silent); values up to +1200 lift the sound above its own
+// level (loudness matching), higher ones count as +1200; pan is -10000 (left) .. 10000 (right), a positive
 // pan attenuating the left channel by pan/100 dB and a negative one the right.
 class Sound {
  public:

@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev libsdl2-dev libsndfile1-dev libsoxr-dev
   libspeechd-dev libespeak-ng-dev libxtst-dev libx11-dev libxi-dev libxcb1-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libebur128-dev libeigen3-dev libsqlite3-dev libaubio-dev
   xvfb openbox xdotool xclip x11-utils
   pulseaudio pulseaudio-utils sox
   pipewire pipewire-bin pipewire-pulse wireplumber dbus

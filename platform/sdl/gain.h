@@ -8,7 +8,8 @@ struct StereoGain {
   float right = 1;
 };
 
-// Returns the linear gain of an attenuation in hundredths of a dB, 0 at -10000 and below.
+// Returns the linear gain of a volume in hundredths of a dB: 0 at -10000 and
+// below, at most +1200 (four times the amplitude) above.
 float attenuationGain(int attenuationCentibels);
 
 // Returns the channel gains for a volume and a pan: a positive pan attenuates

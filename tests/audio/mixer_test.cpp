@@ -63,7 +63,8 @@ constexpr std::array kGainCases{
     GainCase{-1000, 500, -15, -10}, GainCase{-1000, -2500, -10, -35},
     GainCase{0, 10000, NAN, 0},     GainCase{0, -10000, 0, NAN},
     GainCase{-10000, 0, NAN, NAN},  GainCase{-12000, 400, NAN, NAN},
-    GainCase{300, 0, 0, 0},  // above 0 clamps to full
+    GainCase{300, 0, 3, 3},         GainCase{300, 10000, NAN, 3},  // a lift above 0 dB
+    GainCase{300, -2000, 3, -17},
 };
 
 void expectLevel(float sample, double db, const char* side, const GainCase& c) {
@@ -93,6 +94,11 @@ TEST(MixerTest, VolumeAndPanFollowTheDecibelLaws) {
       expectLevel(out[2 * i + 1], c.rightDb, "right", c);
     }
   }
+}
+
+TEST(MixerTest, ALiftStopsAtTwelveDecibels) {
+  EXPECT_NEAR(20 * std::log10(platform::sdl::attenuationGain(1200)), 12, 0.01);
+  EXPECT_EQ(platform::sdl::attenuationGain(1500), platform::sdl::attenuationGain(1200));
 }
 
 TEST(MixerTest, LoopRepeatsTheWholeSoundWithNoGap) {

@@ -26,7 +26,7 @@ void Form1::timer1Tick() {
       double volume = (-5000 * d) / 500 - extraDamp;
       if (volume > 0) volume = 0;
       if (volume < kSilentVolume) volume = kSilentVolume;
-      setvol(i, volume);
+      setvol(i, volume + loudnessOffset(i));
       double pan = (-10000 * dx) / 500;
       if (pan < -10000) pan = -10000;
       if (pan > 10000) pan = 10000;

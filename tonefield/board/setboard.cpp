@@ -81,6 +81,9 @@ void Form1::setboard(const std::string& tempm) {
     }
   }
 
+  // The same files in the same cells, placed by sound when that order is on.
+  arrangeBoard();
+
   cursorX = (side - 1) * 275.0;
   cursorY = (side - 1) * 275.0;
   sethears();

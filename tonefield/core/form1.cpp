@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "tonefield/arrangement/sound_arrangement.h"
 #include "tonefield/unwired/form2.h"
 
 namespace tonefield {

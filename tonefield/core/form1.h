@@ -8,13 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "platform/feature_cache.h"
 #include "platform/seams.h"
+#include "platform/sound_reader.h"
 #include "tonefield/core/cell_table.h"
 #include "tonefield/core/options.h"
 
 namespace tonefield {
 
 class Form2;
+struct SoundArrangement;
 
 inline constexpr int kHearingSlots = 4;
 inline constexpr int kVoices = 17;
@@ -104,6 +107,16 @@ class Form1 {
   // After the tick's clamp: a bump for each margin the position newly hit.
   void edgeCue(double unclampedX, double unclampedY);
 
+  // --- Arrangement by sound and loudness matching (arrangement/) ---------
+  // Called by setboard once the cells are filled in name order: places the
+  // same files in the same cells by sound when that order is on.
+  void arrangeBoard();
+  // Takes finished background analysis; the arrangement's poll timer calls it.
+  void collectArrangement();
+  // The gain in hundredths of a dB that brings hearing slot z's file to the
+  // target loudness when matching is on; 0 otherwise.
+  double loudnessOffset(int z);
+
   // Synthetic button presses; reached by no event.
   void pressmouse(int button);
   void releasemouse(int button);
@@ -118,6 +131,12 @@ class Form1 {
   std::string soundFolder;    // folder given on the command line, or empty
   Options options;            // set from the command line before load()
   std::string programFolder;  // the executable's folder, set at start-up
+
+  // The analysis seams, set by main before load(); without a reader the board
+  // stays in name order.
+  platform::SoundReader* soundReader = nullptr;
+  platform::FeatureCache* featureCache = nullptr;
+  std::unique_ptr<SoundArrangement> arrangement;
 
   platform::AudioSystem* audioRoot = nullptr;
   std::unique_ptr<platform::AudioDevice> soundDevice;

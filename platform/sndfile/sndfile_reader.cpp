@@ -1,0 +1,51 @@
+#include "platform/sndfile/sndfile_reader.h"
+
+#include <sndfile.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+
+namespace platform {
+namespace {
+
+class SndfileReader final : public SoundReader {
+ public:
+  std::optional<FileStamp> stamp(const std::string& path) override {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return FileStamp{
+        static_cast<std::int64_t>(st.st_size),
+        static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+  }
+
+  std::optional<DecodedSound> read(const std::string& path, double maxSeconds) override {
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (!file) return std::nullopt;
+    DecodedSound sound;
+    sound.sampleRate = info.samplerate;
+    sound.channels = info.channels;
+    sound.totalFrames = info.frames;
+    if (info.channels <= 0 || info.samplerate <= 0) {
+      sf_close(file);
+      return std::nullopt;
+    }
+    // The header's count can be wrong for a damaged file: read until the end.
+    const sf_count_t want = std::max<sf_count_t>(
+        0,
+        std::min<sf_count_t>(info.frames, static_cast<sf_count_t>(maxSeconds * info.samplerate)));
+    sound.samples.resize(static_cast<std::size_t>(want) * static_cast<std::size_t>(info.channels));
+    const sf_count_t got = want > 0 ? sf_readf_float(file, sound.samples.data(), want) : 0;
+    sound.samples.resize(static_cast<std::size_t>(got) * static_cast<std::size_t>(info.channels));
+    sf_close(file);
+    return sound;
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<SoundReader> makeSndfileReader() {
+  return std::make_unique<SndfileReader>();
+}
+
+}  // namespace platform

@@ -1,0 +1,136 @@
+// The board arranged by sound and loudness matching, on the recording fakes
+// with generated sounds.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "board_fixture.h"
+#include "platform/fake/fake_sound_reader.h"
+#include "platform/input_codes.h"
+#include "tonefield/arrangement/sound_arrangement.h"
+
+namespace tonefield::testing {
+namespace {
+
+constexpr int kRate = 22050;
+
+// A second of a sine at hz (a tone) or of noise (hz = 0), at peak amplitude.
+platform::DecodedSound makeSound(double hz, double amplitude) {
+  platform::DecodedSound s{kRate, 1, kRate, std::vector<float>(kRate)};
+  std::uint32_t state = 1;
+  for (int i = 0; i < kRate; ++i) {
+    state = state * 1664525u + 1013904223u;
+    const double noise = static_cast<double>(state >> 8) / (1 << 23) - 1;
+    const double v = hz > 0 ? std::sin(2 * std::numbers::pi * hz * i / kRate) : noise;
+    s.samples[static_cast<std::size_t>(i)] = static_cast<float>(amplitude * v);
+  }
+  return s;
+}
+
+class ArrangementTest : public BoardFixture {
+ protected:
+  // Tones and noises in alternating name order.
+  void startMixed(int n) {
+    const auto names = numberedNames(n);
+    for (int i = 0; i < n; ++i) {
+      reader.sounds["/w/" + names[static_cast<std::size_t>(i)]] = {{1000 + i, 1},
+                                                                   makeSound(i % 2 ? 0 : 440, 0.5)};
+    }
+    form.soundReader = &reader;
+    start(names);
+  }
+  // Waits for the background work and lets the poll timer take its result.
+  void finishAnalysis() {
+    form.arrangement->job->wait();
+    form.collectArrangement();
+  }
+  // A re-analysis may still run: it reads the reader, which goes before the form.
+  void TearDown() override {
+    if (form.arrangement && form.arrangement->job) form.arrangement->job->wait();
+  }
+  std::vector<std::string> boardPaths() const {
+    std::vector<std::string> paths;
+    for (int r = 1; r <= form.boardSide; ++r) {
+      for (int c = 1; c <= form.boardSide; ++c) paths.push_back(form.cellPath(c, r));
+    }
+    return paths;
+  }
+  platform::fake::FakeSoundReader reader;
+};
+
+TEST_F(ArrangementTest, SoundOrderFillsTheSameCellsWithTheSameFiles) {
+  startMixed(9);
+  const auto byName = boardPaths();
+  form.keyDown(platform::input::kKeyF5, 0);
+  finishAnalysis();
+  const auto bySound = boardPaths();
+  EXPECT_NE(bySound, byName);
+  for (std::size_t k = 0; k < byName.size(); ++k) EXPECT_EQ(byName[k].empty(), bySound[k].empty());
+  auto a = byName, b = bySound;
+  std::sort(a.begin(), a.end());
+  std::sort(b.begin(), b.end());
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(form.lastCol, 4);
+  EXPECT_EQ(form.lastRow, 3);
+
+  form.keyDown(platform::input::kKeyF5, 0);
+  EXPECT_EQ(boardPaths(), byName);
+  const auto said = fake.process.announcements();
+  EXPECT_EQ(std::vector<std::string>(said.end() - 3, said.end()),
+            (std::vector<std::string>{"Arranging by sound, 0 percent", "Arranged by sound, 9 files",
+                                      "Arranged by name, 9 files"}));
+}
+
+TEST_F(ArrangementTest, TheOptionArrangesTheFirstBoardAndTheSecondTimeIsAtOnce) {
+  form.options.arrangeBySound = true;
+  startMixed(16);
+  finishAnalysis();
+  EXPECT_EQ(fake.process.announcements().back(), "Arranged by sound");
+  const auto first = boardPaths();
+  const int reads = reader.reads;
+  form.keyDown(platform::input::kKeySpace, 0);
+  EXPECT_EQ(boardPaths(), first);
+  EXPECT_EQ(reader.reads, reads);
+}
+
+TEST_F(ArrangementTest, MatchingBringsEachHeldFileToTheTargetLoudness) {
+  startMixed(1);
+  form.keyDown(platform::input::kKeyF6, 0);
+  EXPECT_EQ(fake.process.announcements().back(), "Loudness matched");
+  finishAnalysis();
+  const double lufs = form.arrangement->described.begin()->second.features[0];
+  form.cursorX = 0;
+  form.cursorY = 0;
+  fake.window.timer(0).fire();
+  const double expected = std::min(1200.0, std::round((-23 - lufs) * 100));
+  EXPECT_NEAR(slotSound(0)->volume(), expected, 1);
+
+  form.keyDown(platform::input::kKeyF6, 0);
+  fake.window.timer(0).fire();
+  EXPECT_EQ(slotSound(0)->volume(), 0);
+  EXPECT_EQ(fake.process.announcements().back(), "Loudness as recorded");
+}
+
+TEST_F(ArrangementTest, AFileChangedSinceItsAnalysisPlaysAsRecorded) {
+  form.options.matchLoudness = true;
+  startMixed(1);
+  finishAnalysis();
+  reader.sounds.begin()->second.stamp.modifiedNs += 1;
+  form.cursorX = 0;
+  form.cursorY = 0;
+  fake.window.timer(0).fire();
+  EXPECT_EQ(slotSound(0)->volume(), 0);
+}
+
+TEST_F(ArrangementTest, WithoutAReaderTheBoardStaysInNameOrder) {
+  start(numberedNames(4));
+  const auto byName = boardPaths();
+  form.keyDown(platform::input::kKeyF5, 0);
+  EXPECT_EQ(boardPaths(), byName);
+  EXPECT_EQ(fake.process.announcements().back(), "Arranged by name, 4 files");
+}
+
+}  // namespace
+}  // namespace tonefield::testing

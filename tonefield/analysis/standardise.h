@@ -1,0 +1,15 @@
+// Brings features to one scale: each to mean 0 and deviation 1 over the
+// sounds at hand, then weighted by how much it counts.
+#pragma once
+
+#include <Eigen/Core>
+#include <vector>
+
+#include "tonefield/analysis/sound_features.h"
+
+namespace tonefield::analysis {
+
+// Returns one row per item. A feature that does not vary becomes 0.
+Eigen::MatrixXf standardise(const std::vector<Features>& items);
+
+}  // namespace tonefield::analysis
