@@ -23,6 +23,7 @@ import time
 FILES = 100_000
 ROUNDS = 5
 PING_PERIOD = 0.002
+LATE = 0.010  # a wait this long means the window thread was busy
 GOAL_MS = 150
 
 CLIENT_MESSAGE = 33
@@ -164,8 +165,9 @@ class Tonefield:
 
 
 def longest_wait(display, window, keysym, program, said):
-    """Presses the key while pinging; returns the longest ping wait in ms once
-    the layout has announced itself and the window answers promptly again."""
+    """Presses the key while pinging; once the layout has announced itself and
+    the window answers promptly again, returns the longest ping wait and the
+    span of late answers, in ms."""
     sent = {}
     waits = []
     number = 0
@@ -188,8 +190,14 @@ def longest_wait(display, window, keysym, program, said):
             if now - quiet_since > 0.3:
                 break
         time.sleep(PING_PERIOD)
-    after = [w for t, w in waits if t >= pressed - 0.05]
-    return max(after) * 1000 if after else None
+    after = [(t, w) for t, w in waits if t >= pressed - 0.05]
+    if not after:
+        return None
+    # The span from the first ping that had to wait to the last late answer:
+    # the whole layout, also where it let events run once in its middle.
+    late = [(t, w) for t, w in after if w > LATE]
+    span = max(t + w for t, w in late) - min(t for t, w in late) if late else 0
+    return max(w for t, w in after) * 1000, span * 1000
 
 
 def main():
@@ -208,27 +216,30 @@ def main():
         time.sleep(1)
         space, letter_q = 0x20, 0x71
         stalls = {"space": [], "filter": [], "space_after_filter": []}
+        spans = {name: [] for name in stalls}
         for _ in range(ROUNDS):
             for name, key in (("space", space), ("filter", letter_q),
                               ("space_after_filter", space)):
                 said = len(program.spoken())
-                stall = longest_wait(display, window, key, program, said)
-                if stall is not None:
-                    stalls[name].append(stall)
+                measured = longest_wait(display, window, key, program, said)
+                if measured is not None:
+                    stalls[name].append(measured[0])
+                    spans[name].append(measured[1])
                 time.sleep(0.3)
         announced = program.spoken()[-1] if program.spoken() else "nothing"
     finally:
         program.stop()
         shutil.rmtree(root, ignore_errors=True)
     print(f"# {FILES} files, {ROUNDS} rounds; last announcement: {announced}")
-    for name, label in (("space", "space_stall"), ("filter", "letter_filter_stall"),
-                        ("space_after_filter", "space_after_filter_stall")):
-        values = stalls[name]
-        if not values:
-            print(f"{label}: none measured (goal under {GOAL_MS} ms)")
-            continue
-        print(f"{label}: {statistics.median(values):.1f} ms (goal under {GOAL_MS} ms;"
-              f" worst {max(values):.1f} ms of {len(values)})")
-
+    for name, label in (("space", "space"), ("filter", "letter_filter"),
+                        ("space_after_filter", "space_after_filter")):
+        for figures, kind, goal in ((stalls, "stall", f"goal under {GOAL_MS} ms"),
+                                    (spans, "busy_span", "the stall plus the rest of the layout")):
+            values = figures[name]
+            if not values:
+                print(f"{label}_{kind}: none measured ({goal})")
+                continue
+            print(f"{label}_{kind}: {statistics.median(values):.1f} ms ({goal};"
+                  f" worst {max(values):.1f} ms of {len(values)})")
 
 main()
