@@ -2,6 +2,7 @@
 // by row on a square board.
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "tonefield/board/board_listing.h"
 #include "tonefield/core/form1.h"
@@ -57,27 +58,27 @@ void Form1::setboard(const std::string& tempm) {
     cellX.resize(boardSide);
     cellY.resize(boardSide);
   }
-  for (int c = 1; c <= boardSide; ++c) {
-    for (int r = 1; r <= boardSide; ++r) {
-      cellPath(c, r).clear();
-      cellName(c, r).clear();
-      cellX(c, r) = kCellSpacing * (c - 1);
-      cellY(c, r) = kCellSpacing * (r - 1);
-    }
-  }
-
+  // One pass in the tables' memory order, column by column, clears every
+  // cell and puts entry k = (r - 1) * side + (c - 1) of the listing into cell
+  // (c, r): the board that clearing it and then filling it row by row gives.
+  // A cleared entry keeps its text buffer, so writing in place allocates
+  // little when a large folder is laid out again.
   lastCol = 0;
   lastRow = 0;
-  std::size_t k = 0;
-  for (int r = 1; r <= side; ++r) {
-    for (int c = 1; c <= side; ++c) {
-      if (k < n) {
-        cellPath(c, r) = File1.path + "/" + File1.items[k];
+  for (int c = 1; c <= boardSide; ++c) {
+    for (int r = 1; r <= boardSide; ++r) {
+      cellX(c, r) = kCellSpacing * (c - 1);
+      cellY(c, r) = kCellSpacing * (r - 1);
+      const std::size_t k = static_cast<std::size_t>(r - 1) * side + (c - 1);
+      if (c <= side && r <= side && k < n) {
+        cellPath(c, r).assign(File1.path).append("/").append(File1.items[k]);
         cellName(c, r) = listedName(File1.items[k]);
         lastCol = std::max(lastCol, c);
         lastRow = std::max(lastRow, r);
+      } else {
+        cellPath(c, r).clear();
+        cellName(c, r).clear();
       }
-      ++k;
     }
   }
 

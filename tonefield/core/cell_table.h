@@ -2,6 +2,7 @@
 // written by the board but kept, as the listening tick reads (0, 0).
 #pragma once
 
+#include <algorithm>
 #include <cassert>
 #include <vector>
 
@@ -12,10 +13,14 @@ class CellTable {
  public:
   explicit CellTable(int side = 25) { resize(side); }
 
-  // Resizes to side x side cells, every entry back to its initial value.
+  // Resizes to side x side cells, every entry back to its initial value. The
+  // storage is kept when the table shrinks, so that a board that grows again
+  // (a filter, then all files) reuses its entries and their text buffers.
   void resize(int side) {
     side_ = side;
-    cells_.assign(static_cast<std::size_t>((side + 1) * (side + 1)), T{});
+    const auto used = static_cast<std::size_t>((side + 1) * (side + 1));
+    if (cells_.size() < used) cells_.resize(used);
+    std::fill_n(cells_.begin(), used, T{});
   }
   int side() const { return side_; }
 
