@@ -22,6 +22,18 @@ class Timer {
   virtual bool enabled() const = 0;
 };
 
+// The logic's entry points for the main window's input, in virtual-key codes,
+// button numbers and modifier bits (platform/input_codes.h) and client pixels.
+// The window calls them on the window thread, one at a time; an empty one is
+// skipped.
+struct WindowHandlers {
+  std::function<void(int keyCode, int shift)> keyDown;
+  std::function<void(int button, int shift)> mouseDown;
+  std::function<void(double x, double y)> mouseMove;
+  // The window system's own close command (title-bar button, window manager).
+  std::function<void()> closeRequested;
+};
+
 class WindowSystem {
  public:
   WindowSystem() = default;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/fake/fake_platform.h"
+#include "platform/input_codes.h"
 #include "platform/sdl/sdl_audio.h"
 #include "tonefield/core/form1.h"
 
@@ -78,17 +79,17 @@ double readMs(const std::string& path) {
 // A snake over a board of cols x rows: along a row, one row on, back along
 // the next; turns back at the last row.
 std::vector<int> snakeKeys(int cols, int rows, int steps) {
-  constexpr int kLeft = 37, kUp = 38, kRight = 39, kDown = 40;
+  using namespace platform::input;
   std::vector<int> keys;
   int col = 0, row = 0, across = 1, along = 1;
   while (static_cast<int>(keys.size()) < steps) {
     if (col + across >= 0 && col + across < cols) {
-      keys.push_back(across > 0 ? kRight : kLeft);
+      keys.push_back(across > 0 ? kKeyRight : kKeyLeft);
       col += across;
       continue;
     }
     if (row + along < 0 || row + along >= rows) along = -along;
-    keys.push_back(along > 0 ? kDown : kUp);
+    keys.push_back(along > 0 ? kKeyDown : kKeyUp);
     row += along;
     across = -across;
   }

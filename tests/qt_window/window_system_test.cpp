@@ -198,7 +198,7 @@ TEST_F(WindowSystemTest, EndingInsideTheLoopStopsTimersAndHandlers) {
                                   new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier));
     }
   });
-  platform::qt::MainWindowHandlers handlers;
+  platform::WindowHandlers handlers;
   handlers.keyDown = [&](int, int) { ++keys; };
   window.mainWindow().setHandlers(handlers);
   timer->setInterval(1);
@@ -214,7 +214,7 @@ TEST_F(WindowSystemTest, EndingInsideAPumpEndsTheProcessOnceTheHandlerReturns) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
-        platform::qt::MainWindowHandlers handlers;
+        platform::WindowHandlers handlers;
         handlers.keyDown = [&](int, int) {
           window.endProgram();
           std::fprintf(stderr, "handler returns\n");
