@@ -30,7 +30,7 @@ class AudioDevice {
  public:
   virtual ~AudioDevice() = default;
   // Decodes the whole file before returning. A file that cannot be loaded
-  // gives a silent sound (and one line on stderr); never null.
+  // gives a silent sound (and one line in the log); never null.
   virtual std::unique_ptr<Sound> load(const std::string& path) = 0;
   // Makes the device follow the window's activation: sounds are heard only
   // while the window is active.

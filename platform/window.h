@@ -43,7 +43,7 @@ class WindowSystem {
 
   // Returns false when another copy of the program already runs for this user
   // on this desktop; otherwise claims the per-user lock and returns true. When
-  // no lock can be had at all, it says why on stderr and returns true.
+  // no lock can be had at all, it says why in the log (once) and returns true.
   virtual bool claimSingleInstance() = 0;
 
   // Returns the folder that holds the running executable, without a trailing

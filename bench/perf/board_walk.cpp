@@ -19,6 +19,7 @@
 
 #include "platform/fake/fake_platform.h"
 #include "platform/input_codes.h"
+#include "platform/posix/stderr_log.h"
 #include "platform/sdl/sdl_audio.h"
 #include "tonefield/core/form1.h"
 
@@ -57,7 +58,8 @@ class TimedAudioSystem final : public platform::AudioSystem {
   }
 
  private:
-  std::unique_ptr<platform::AudioSystem> real_ = platform::makeSdlAudioSystem();
+  std::unique_ptr<platform::Logger> log_ = platform::posix::makeStderrLogger("tonefield");
+  std::unique_ptr<platform::AudioSystem> real_ = platform::makeSdlAudioSystem(*log_);
 };
 
 // Reads a file's bytes into memory: what a load cannot beat.
@@ -115,8 +117,8 @@ int main(int argc, char** argv) {
   for (const auto& name : names)
     if (name.ends_with(".wav")) std::printf("read %.3f\n", readMs(folder + "/" + name));
 
-  const platform::Seams seams{fakes.window,    audio,         fakes.pointer,
-                              fakes.clipboard, fakes.process, fakes.monitor};
+  const platform::Seams seams{fakes.window,  audio,         fakes.pointer, fakes.clipboard,
+                              fakes.process, fakes.monitor, fakes.logger};
   tonefield::Form1 form(seams, folder);
   form.load();
   if (!form.soundDevice) return 1;

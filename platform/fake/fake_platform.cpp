@@ -249,4 +249,9 @@ std::unique_ptr<MonitorWindow> FakeMonitorWindows::create() {
   return w;
 }
 
+void FakeLogger::log(const std::string& line) {
+  lines.push_back(line);
+  log_.push_back("log " + line);
+}
+
 }  // namespace platform::fake

@@ -1,5 +1,3 @@
-#include <cstdio>
-
 #include "platform/log_text.h"
 #include "tonefield/core/form1.h"
 
@@ -10,8 +8,8 @@ void Form1::announce(const std::string& text) {
   // whole, so blanks, commas and quotes in a file name reach it unchanged.
   const std::string program = programFolder + "/voxlet";
   if (!seams.process.startDetached(program, {"100,2," + text})) {
-    std::fprintf(stderr, "tonefield: cannot start %s; not spoken: %s\n",
-                 platform::logText(program).c_str(), platform::logText(text).c_str());
+    seams.log.log("cannot start " + platform::logText(program) +
+                  "; not spoken: " + platform::logText(text));
   }
 }
 
