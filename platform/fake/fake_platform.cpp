@@ -47,8 +47,12 @@ std::vector<std::string> FakeWindowSystem::listFiles(const std::string& dir,
       out.push_back(name);
     }
   }
-  std::stable_sort(out.begin(), out.end(),
-                   [](const std::string& a, const std::string& b) { return lower(a) < lower(b); });
+  // As the real listing: without regard to case, names equal but for case in
+  // byte order. Only ASCII letters fold here; the real listing folds all of Unicode.
+  std::sort(out.begin(), out.end(), [](const std::string& a, const std::string& b) {
+    const std::string la = lower(a), lb = lower(b);
+    return la != lb ? la < lb : a < b;
+  });
   return out;
 }
 

@@ -146,6 +146,12 @@ TEST_F(WindowSystemTest, ListsMatchingRegularFilesSortedWithoutCase) {
   EXPECT_THAT(window.listFiles(folder.path + "/missing", "", ".wav"), ElementsAre());
 }
 
+TEST_F(WindowSystemTest, ListsNamesEqualButForCaseInByteOrder) {
+  for (const char* name : {"bell.wav", "Bell.wav", "BELL.wav", "apple.wav"}) folder.touch(name);
+  EXPECT_THAT(window.listFiles(folder.path, "", ".wav"),
+              ElementsAre("apple.wav", "BELL.wav", "Bell.wav", "bell.wav"));
+}
+
 TEST_F(WindowSystemTest, KeepsNamesThatAreNotUtf8ByteForByte) {
   const std::string name = "\xff\xfe odd \xe9t\xe9.wav";
   folder.touch(name);
