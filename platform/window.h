@@ -11,7 +11,8 @@
 namespace platform {
 
 // A periodic timer of the main window. Ticks arrive on the window thread; a
-// tick that falls due while the previous one still runs is dropped.
+// tick that falls due while the previous one still runs is dropped. Owned by
+// its creator; it must not outlive the WindowSystem that made it.
 class Timer {
  public:
   virtual ~Timer() = default;
@@ -69,10 +70,13 @@ class WindowSystem {
   virtual void waitAndProcessEvents() = 0;
 
   // Creates a stopped timer with interval 0 that calls onTick on each expiry.
+  // The timer keeps onTick until it is destroyed; no tick runs after that.
   virtual std::unique_ptr<Timer> createTimer(std::function<void()> onTick) = 0;
 
   // Calls onChange at once with the main window's current activation, then
-  // onChange(true/false) whenever the window gains or loses activation.
+  // onChange(true/false) whenever the window gains or loses activation. Keeps
+  // onChange for the life of this object (it cannot be removed), so whatever it
+  // captures must outlive this object or be held weakly.
   virtual void watchActivation(std::function<void(bool active)> onChange) = 0;
 
   // Ends the program as soon as the current handler returns; no further
