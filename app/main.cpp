@@ -9,11 +9,12 @@
 #include "app/command_line.h"
 #include "app/edge_cue_sound.h"
 
+#include "platform/posix/process_starter.h"
+#include "platform/posix/stderr_log.h"
 #include "platform/qt/clipboard_handover.h"
 #include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_monitor_window.h"
 #include "platform/qt/qt_pointer.h"
-#include "platform/qt/qt_process.h"
 #include "platform/qt/qt_window_system.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/seams.h"
@@ -33,6 +34,7 @@ int main(int argc, char* argv[]) {
       std::printf("tonefield %s\n", tonefield::kVersionText);
       return 0;
     case app::CommandLine::Action::kFail:
+      // The program's own answer to a bad command line, not a diagnostic.
       std::fprintf(stderr, "tonefield: %s\n", command.error.c_str());
       return 2;
     case app::CommandLine::Action::kRun:
@@ -41,16 +43,18 @@ int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   platform::qt::keepPointerMovesCurrent();
 
-  platform::qt::QtWindowSystem window;
+  const auto log = platform::posix::makeStderrLogger("tonefield");
+  platform::qt::QtWindowSystem window(*log);
   platform::qt::QtPointer pointer(window.mainWindow());
-  const auto audio = platform::makeSdlAudioSystem();
-  const auto clipboard = platform::makeQtClipboard();
-  const auto process = platform::makeQtProcessStarter();
-  const auto monitor = platform::makeQtMonitorWindows();
-  const platform::Seams seams{window, *audio, pointer, *clipboard, *process, *monitor};
+  const auto audio = platform::makeSdlAudioSystem(*log);
+  const auto clipboard = platform::qt::makeQtClipboard();
+  const auto process = platform::posix::makeProcessStarter();
+  const auto monitor = platform::qt::makeQtMonitorWindows();
+  const platform::Seams seams{window, *audio, pointer, *clipboard, *process, *monitor, *log};
 
   // The selection stays pasteable after the program ends, served by the holder.
-  platform::qt::ClipboardHandover handover(*clipboard, window.programFolder() + "/clipholder");
+  platform::qt::ClipboardHandover handover(*clipboard, window.programFolder() + "/clipholder",
+                                           *log);
   window.setBeforeEnd([&handover] { handover.handOver(); });
 
   // Made before the form: the form's background analysis reads it until the form goes.

@@ -12,8 +12,10 @@ class WindowSystem;
 
 // One loaded sound. Volume is attenuation in hundredths of a dB (0 full,
 // -10000 and below silent); values up to +1200 lift the sound above its own
-// level (loudness matching), higher ones count as +1200; pan is -10000 (left) .. 10000 (right), a positive
-// pan attenuating the left channel by pan/100 dB and a negative one the right.
+// level (loudness matching), higher ones count as +1200; pan is -10000 (left) .. 10000 (right), a
+// positive pan attenuating the left channel by pan/100 dB and a negative one the right. A sound
+// holds a share of its device's mixer: it may outlive the AudioDevice that loaded it, stays safe to
+// call, and is heard no more; its data is freed when the sound is destroyed.
 class Sound {
  public:
   virtual ~Sound() = default;
@@ -30,18 +32,21 @@ class Sound {
 class AudioDevice {
  public:
   virtual ~AudioDevice() = default;
-  // Decodes the whole file before returning. A file that cannot be loaded
-  // gives a silent sound (and one line on stderr); never null.
+  // Returns a new idle sound owned by the caller; never null. A file that
+  // cannot be loaded gives a silent sound and one line in the log.
   virtual std::unique_ptr<Sound> load(const std::string& path) = 0;
   // Makes the device follow the window's activation: sounds are heard only
-  // while the window is active.
+  // while the window is active. level is the cooperative level asked for
+  // (2: priority); the real device ignores it, the fake records it. Keeps no
+  // reference to window beyond the activation watcher it registers there.
   virtual void bindToWindow(WindowSystem& window, int level) = 0;
 };
 
 class AudioSystem {
  public:
   virtual ~AudioSystem() = default;
-  // Opens the default output device; null when there is none.
+  // Opens the default output device, owned by the caller; null when there is
+  // none, with the reason in the log.
   virtual std::unique_ptr<AudioDevice> openDefaultDevice() = 0;
 };
 

@@ -23,6 +23,11 @@ inline constexpr int kKeyF4 = kKeyF1 + 3;
 inline constexpr int kKeyF5 = kKeyF1 + 4;
 inline constexpr int kKeyF6 = kKeyF1 + 5;
 inline constexpr int kKeyF7 = kKeyF1 + 6;
+inline constexpr int kKeyF8 = kKeyF1 + 7;
+inline constexpr int kKeyF9 = kKeyF1 + 8;
+inline constexpr int kKeyF10 = kKeyF1 + 9;
+inline constexpr int kKeyF11 = kKeyF1 + 10;
+inline constexpr int kKeyF12 = kKeyF1 + 11;
 
 // Modifier bits; a handler's shift argument is their sum.
 inline constexpr int kShiftBit = 1;

@@ -1,9 +1,11 @@
 // The seams that Tonefield's logic receives, built once by main (or by a test
-// from fakes).
+// from fakes). The struct holds references only: every object it names must
+// outlive the Form1 built from it.
 #pragma once
 
 #include "platform/audio.h"
 #include "platform/clipboard.h"
+#include "platform/log.h"
 #include "platform/monitor_window.h"
 #include "platform/pointer.h"
 #include "platform/process.h"
@@ -18,6 +20,7 @@ struct Seams {
   Clipboard& clipboard;
   ProcessStarter& process;
   MonitorWindows& monitor;
+  Logger& log;
 };
 
 }  // namespace platform

@@ -13,7 +13,8 @@
 namespace platform {
 
 // A periodic timer of the main window. Ticks arrive on the window thread; a
-// tick that falls due while the previous one still runs is dropped.
+// tick that falls due while the previous one still runs is dropped. Owned by
+// its creator; it must not outlive the WindowSystem that made it.
 class Timer {
  public:
   virtual ~Timer() = default;
@@ -22,6 +23,18 @@ class Timer {
   virtual int interval() const = 0;
   virtual void setEnabled(bool enabled) = 0;
   virtual bool enabled() const = 0;
+};
+
+// The logic's entry points for the main window's input, in virtual-key codes,
+// button numbers and modifier bits (platform/input_codes.h) and client pixels.
+// The window calls them on the window thread, one at a time; an empty one is
+// skipped.
+struct WindowHandlers {
+  std::function<void(int keyCode, int shift)> keyDown;
+  std::function<void(int button, int shift)> mouseDown;
+  std::function<void(double x, double y)> mouseMove;
+  // The window system's own close command (title-bar button, window manager).
+  std::function<void()> closeRequested;
 };
 
 class WindowSystem {
@@ -33,7 +46,7 @@ class WindowSystem {
 
   // Returns false when another copy of the program already runs for this user
   // on this desktop; otherwise claims the per-user lock and returns true. When
-  // no lock can be had at all, it says why on stderr and returns true.
+  // no lock can be had at all, it says why in the log (once) and returns true.
   virtual bool claimSingleInstance() = 0;
 
   // Returns the folder that holds the running executable, without a trailing
@@ -58,10 +71,13 @@ class WindowSystem {
   virtual void waitAndProcessEvents() = 0;
 
   // Creates a stopped timer with interval 0 that calls onTick on each expiry.
+  // The timer keeps onTick until it is destroyed; no tick runs after that.
   virtual std::unique_ptr<Timer> createTimer(std::function<void()> onTick) = 0;
 
   // Calls onChange at once with the main window's current activation, then
-  // onChange(true/false) whenever the window gains or loses activation.
+  // onChange(true/false) whenever the window gains or loses activation. Keeps
+  // onChange for the life of this object (it cannot be removed), so whatever it
+  // captures must outlive this object or be held weakly.
   virtual void watchActivation(std::function<void(bool active)> onChange) = 0;
 
   // Ends the program as soon as the current handler returns; no further

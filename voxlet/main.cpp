@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
   }
   const auto speech = platform::speech::createSystemSpeechService();
   const auto result = voxlet::speakArgumentText(voxlet::joinArguments(argc, argv), *speech);
+  // The one line voxlet ever prints: its answer to whoever ran it, so straight to stderr.
   if (!result.reason.empty()) std::fprintf(stderr, "voxlet: %s\n", result.reason.c_str());
   std::fflush(stderr);
   // Ends at once, without waiting for the engines' threads to wind down.

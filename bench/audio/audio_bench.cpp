@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/posix/stderr_log.h"
 #include "platform/sdl/mixer.h"
 #include "platform/sdl/sound_bank.h"
 
@@ -22,6 +23,9 @@ namespace {
 
 constexpr int kDeviceRate = 48000;
 constexpr int kSeconds = 60;
+// Takes the banks' load failures, which a benchmark never expects.
+const std::unique_ptr<platform::Logger> stderrLog =
+    platform::posix::makeStderrLogger("audio_bench");
 
 // Writes a minute of stereo 16-bit noise-like tone at rate once per run; returns its path.
 std::string minuteFile(int rate) {
@@ -66,7 +70,7 @@ double residentMb() {
 // first: memory freed by the other benchmarks would hide the growth.
 void fourVoicesResident(benchmark::State& state) {
   const std::string path = minuteFile(44100);
-  auto bank = std::make_shared<platform::sdl::SoundBank>(kDeviceRate);
+  auto bank = std::make_shared<platform::sdl::SoundBank>(kDeviceRate, *stderrLog);
   double grown = 0;
   for (auto _ : state) {
     const double before = residentMb();
@@ -105,7 +109,7 @@ BENCHMARK(readBytes)->Name("ReadBytes")->Arg(44100)->Arg(48000)->Unit(benchmark:
 
 void loadIntoVoice(benchmark::State& state) {
   const std::string path = minuteFile(static_cast<int>(state.range(0)));
-  auto bank = std::make_shared<platform::sdl::SoundBank>(kDeviceRate);
+  auto bank = std::make_shared<platform::sdl::SoundBank>(kDeviceRate, *stderrLog);
   std::unique_ptr<platform::Sound> voice;
   for (auto _ : state) {
     voice = bank->load(path);

@@ -93,8 +93,8 @@ void BM_Setboard(benchmark::State& state) {
   platform::fake::FakePlatform fake;
   ReadyListing listing(fake.window, static_cast<int>(state.range(0)));
   platform::Seams seams = fake.seams();
-  platform::Seams ready{listing,         seams.audio,   seams.pointer,
-                        seams.clipboard, seams.process, seams.monitor};
+  platform::Seams ready{listing,       seams.audio,   seams.pointer, seams.clipboard,
+                        seams.process, seams.monitor, seams.log};
   tonefield::Form1 form(ready);
   form.load();
   const bool filterFirst = state.range(1) != 0;

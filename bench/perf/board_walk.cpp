@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "platform/fake/fake_platform.h"
+#include "platform/input_codes.h"
+#include "platform/posix/stderr_log.h"
 #include "platform/sdl/sdl_audio.h"
 #include "tonefield/core/form1.h"
 
@@ -56,7 +58,8 @@ class TimedAudioSystem final : public platform::AudioSystem {
   }
 
  private:
-  std::unique_ptr<platform::AudioSystem> real_ = platform::makeSdlAudioSystem();
+  std::unique_ptr<platform::Logger> log_ = platform::posix::makeStderrLogger("tonefield");
+  std::unique_ptr<platform::AudioSystem> real_ = platform::makeSdlAudioSystem(*log_);
 };
 
 // Reads a file's bytes into memory: what a load cannot beat.
@@ -78,17 +81,17 @@ double readMs(const std::string& path) {
 // A snake over a board of cols x rows: along a row, one row on, back along
 // the next; turns back at the last row.
 std::vector<int> snakeKeys(int cols, int rows, int steps) {
-  constexpr int kLeft = 37, kUp = 38, kRight = 39, kDown = 40;
+  using namespace platform::input;
   std::vector<int> keys;
   int col = 0, row = 0, across = 1, along = 1;
   while (static_cast<int>(keys.size()) < steps) {
     if (col + across >= 0 && col + across < cols) {
-      keys.push_back(across > 0 ? kRight : kLeft);
+      keys.push_back(across > 0 ? kKeyRight : kKeyLeft);
       col += across;
       continue;
     }
     if (row + along < 0 || row + along >= rows) along = -along;
-    keys.push_back(along > 0 ? kDown : kUp);
+    keys.push_back(along > 0 ? kKeyDown : kKeyUp);
     row += along;
     across = -across;
   }
@@ -114,8 +117,8 @@ int main(int argc, char** argv) {
   for (const auto& name : names)
     if (name.ends_with(".wav")) std::printf("read %.3f\n", readMs(folder + "/" + name));
 
-  const platform::Seams seams{fakes.window,    audio,         fakes.pointer,
-                              fakes.clipboard, fakes.process, fakes.monitor};
+  const platform::Seams seams{fakes.window,  audio,         fakes.pointer, fakes.clipboard,
+                              fakes.process, fakes.monitor, fakes.logger};
   tonefield::Form1 form(seams, folder);
   form.load();
   if (!form.soundDevice) return 1;

@@ -8,7 +8,7 @@ make_program_folder "$folder"
 sine_wav "$folder/a tone.wav" 1000 1
 PULSE_SERVER=unix:/nonexistent PIPEWIRE_REMOTE=/nonexistent ALSA_CONFIG_PATH=/dev/null "$folder/tonefield" >"$folder/log" 2>&1 &
 tonefield_pid=$!
-box=$(wait_for_window "Tonefield - Veltane" 10) || fail "no message box titled 'Tonefield - Veltane'"
+box=$(wait_for_window "$TF_NO_DEVICE_TITLE" 10) || fail "no message box titled '$TF_NO_DEVICE_TITLE'"
 if xdotool search --onlyvisible --name "^Tonefield \(v0" >/dev/null 2>&1; then
   fail "the main window showed"
 fi

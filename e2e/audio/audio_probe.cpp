@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/posix/stderr_log.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/window.h"
 
@@ -64,7 +65,8 @@ extern "C" const char* __lsan_default_suppressions() {
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) return usage();
-  auto system = platform::makeSdlAudioSystem();
+  const auto log = platform::posix::makeStderrLogger("tonefield");
+  auto system = platform::makeSdlAudioSystem(*log);
   const auto start = std::chrono::steady_clock::now();
   auto device = system->openDefaultDevice();
   const double openMs =

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/dropfiles.h"
+#include "platform/posix/stderr_log.h"
 #include "platform/qt/clipboard_handover.h"
 #include "platform/qt/qt_clipboard.h"
 
@@ -28,13 +29,14 @@ int main(int argc, char** argv) {
   int qtArgc = 1;
   QGuiApplication app(qtArgc, argv);
 
-  auto clipboard = platform::makeQtClipboard();
+  auto clipboard = platform::qt::makeQtClipboard();
   clipboard->clear();
   if (!holder || !clipboard->putFileDrop(platform::buildDropFiles(names))) {
     std::fprintf(stderr, "handover_owner: no holder named, or no clipboard\n");
     return 1;
   }
-  platform::qt::ClipboardHandover handover(*clipboard, holder);
+  const auto log = platform::posix::makeStderrLogger("handover_owner");
+  platform::qt::ClipboardHandover handover(*clipboard, holder, *log);
   bool handed = false;
   QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
   QObject::connect(&input, &QSocketNotifier::activated, [&] {

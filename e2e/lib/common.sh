@@ -7,7 +7,9 @@ set -euo pipefail
 E2E_LIB=$TF_SOURCE/e2e/lib
 WORK=$(mktemp -d "${TONEFIELD_DESKTOP:-/tmp}/e2e.XXXXXX")
 TF_PID=
-TF_CAPTION="Tonefield (v0.1 beta) - by Veltane"
+# TF_CAPTION, TF_NO_DEVICE_TITLE and the other texts the program shows.
+# shellcheck source=/dev/null
+source "$TF_BUILD/generated/program_texts.sh"
 
 fail() {
   echo "FAIL: $*" >&2

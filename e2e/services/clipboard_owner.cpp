@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
   int qtArgc = 1;
   QGuiApplication app(qtArgc, argv);
 
-  auto clipboard = platform::makeQtClipboard();
+  auto clipboard = platform::qt::makeQtClipboard();
   clipboard->clear();
   if (!clipboard->putFileDrop(platform::buildDropFiles(names))) {
     std::fprintf(stderr, "clipboard_owner: the clipboard could not be taken\n");

@@ -13,7 +13,8 @@
 #include <vector>
 
 #include "platform/fake/fake_platform.h"
-#include "platform/qt/qt_process.h"
+#include "platform/posix/process_starter.h"
+#include "platform/posix/stderr_log.h"
 #include "tonefield/core/form1.h"
 
 int main(int argc, char** argv) {
@@ -26,12 +27,14 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string program = argv[first];
-  auto starter = platform::makeQtProcessStarter();
+  auto starter = platform::posix::makeProcessStarter();
   // Every seam but process start is a fake: only the announcement path runs.
   platform::fake::FakePlatform fake;
   platform::Seams seams = fake.seams();
-  const platform::Seams announceSeams{seams.window,    seams.audio, seams.pointer,
-                                      seams.clipboard, *starter,    seams.monitor};
+  // Failed starts are reported on stderr, as the program does.
+  const auto log = platform::posix::makeStderrLogger("tonefield");
+  const platform::Seams announceSeams{seams.window, seams.audio,   seams.pointer, seams.clipboard,
+                                      *starter,     seams.monitor, *log};
   tonefield::Form1 form(announceSeams);
   form.programFolder = program.substr(0, program.rfind('/'));
   int failed = 0;

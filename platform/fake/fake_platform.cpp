@@ -13,9 +13,12 @@ std::string lower(std::string s) {
   return s;
 }
 
-// The listing order of two names.
+// The listing order of two names, as the real listing orders them: without
+// regard to case, names equal but for case in byte order. Only ASCII letters
+// fold here; the real listing folds all of Unicode.
 bool nameBefore(const std::string& a, const std::string& b) {
-  return lower(a) < lower(b);
+  const std::string la = lower(a), lb = lower(b);
+  return la != lb ? la < lb : a < b;
 }
 
 // Paths compared folder by folder, so that a folder's files come together.
@@ -74,7 +77,7 @@ std::vector<std::string> FakeWindowSystem::listFiles(const FileQuery& query) {
       }
     }
   }
-  std::stable_sort(out.begin(), out.end(), pathBefore);
+  std::sort(out.begin(), out.end(), pathBefore);
   return out;
 }
 
@@ -287,6 +290,11 @@ std::unique_ptr<MonitorWindow> FakeMonitorWindows::create() {
   auto w = std::make_unique<FakeMonitorWindow>();
   last = w.get();
   return w;
+}
+
+void FakeLogger::log(const std::string& line) {
+  lines.push_back(line);
+  log_.push_back("log " + line);
 }
 
 }  // namespace platform::fake

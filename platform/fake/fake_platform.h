@@ -244,6 +244,17 @@ class FakeMonitorWindows final : public MonitorWindows {
   FakeMonitorWindow* last = nullptr;
 };
 
+// Records each diagnostic line as "log LINE", and keeps the lines alone too.
+class FakeLogger final : public Logger {
+ public:
+  explicit FakeLogger(Log& log) : log_(log) {}
+  void log(const std::string& line) override;
+  std::vector<std::string> lines;
+
+ private:
+  Log& log_;
+};
+
 // Every fake, wired into one Seams.
 struct FakePlatform {
   Log log;
@@ -253,7 +264,8 @@ struct FakePlatform {
   FakeClipboard clipboard{log};
   FakeProcessStarter process{log};
   FakeMonitorWindows monitor;
-  Seams seams() { return Seams{window, audio, pointer, clipboard, process, monitor}; }
+  FakeLogger logger{log};
+  Seams seams() { return Seams{window, audio, pointer, clipboard, process, monitor, logger}; }
 };
 
 }  // namespace platform::fake

@@ -12,11 +12,10 @@
 #include <QGuiApplication>
 #include <QSocketNotifier>
 #include <QTimer>
-#include <cstdio>
 #include <vector>
 
 #include "platform/log_text.h"
-#include "platform/qt/detached_spawn.h"
+#include "platform/posix/detached_spawn.h"
 #include "platform/qt/x11_selection.h"
 
 extern char** environ;
@@ -32,7 +31,7 @@ pid_t spawnHolder(const std::string& path, std::uint32_t owner, int replyFd) {
   posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&files, replyFd, STDOUT_FILENO);
   posix_spawnattr_t attr;
-  if (!initDetachedSpawnAttributes(attr)) {
+  if (!posix::initDetachedSpawnAttributes(attr)) {
     posix_spawn_file_actions_destroy(&files);
     return -1;
   }
@@ -56,8 +55,8 @@ void reapStarter(pid_t pid) {
 
 }  // namespace
 
-ClipboardHandover::ClipboardHandover(QtClipboard& clipboard, std::string holderPath)
-    : clipboard_(clipboard), holderPath_(std::move(holderPath)) {}
+ClipboardHandover::ClipboardHandover(QtClipboard& clipboard, std::string holderPath, Logger& log)
+    : clipboard_(clipboard), holderPath_(std::move(holderPath)), log_(log) {}
 
 bool ClipboardHandover::handOver(std::chrono::milliseconds timeout) {
   clipboard_.applyPendingClear();
@@ -74,7 +73,7 @@ bool ClipboardHandover::handOver(std::chrono::milliseconds timeout) {
   close(pipeFds[1]);
   if (pid < 0) {
     close(pipeFds[0]);
-    std::fprintf(stderr, "tonefield: cannot start %s\n", logText(holderPath_).c_str());
+    log_.log("cannot start " + logText(holderPath_));
     return false;
   }
 

@@ -8,13 +8,15 @@
 #include <chrono>
 #include <string>
 
+#include "platform/log.h"
 #include "platform/qt/qt_clipboard.h"
 
 namespace platform::qt {
 
 class ClipboardHandover {
  public:
-  ClipboardHandover(QtClipboard& clipboard, std::string holderPath);
+  // clipboard and log must outlive this object; log takes the diagnostics.
+  ClipboardHandover(QtClipboard& clipboard, std::string holderPath, Logger& log);
 
   // Hands the clipboard over if this program owns it, waiting at most
   // timeout; runs the event loop meanwhile (no user input) so that Qt
@@ -25,6 +27,7 @@ class ClipboardHandover {
  private:
   QtClipboard& clipboard_;
   std::string holderPath_;
+  Logger& log_;
 };
 
 }  // namespace platform::qt

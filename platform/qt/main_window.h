@@ -8,21 +8,15 @@
 #include <functional>
 #include <vector>
 
-namespace platform::qt {
+#include "platform/window.h"
 
-struct MainWindowHandlers {
-  std::function<void(int keyCode, int shift)> keyDown;
-  std::function<void(int button, int shift)> mouseDown;
-  std::function<void(double x, double y)> mouseMove;
-  // The window system's own close command (title-bar button, window manager).
-  std::function<void()> closeRequested;
-};
+namespace platform::qt {
 
 class MainWindow final : public QWidget {
  public:
   MainWindow();
 
-  void setHandlers(MainWindowHandlers handlers) { handlers_ = std::move(handlers); }
+  void setHandlers(WindowHandlers handlers) { handlers_ = std::move(handlers); }
   // Calls onChange with the current activation at once, then on every change.
   void addActivationWatcher(std::function<void(bool active)> onChange);
   // Stops every handler from running again; the window is hidden.
@@ -43,7 +37,7 @@ class MainWindow final : public QWidget {
   // Fixes the window's size to the work area less its frame, once framed.
   void pinToWorkArea();
 
-  MainWindowHandlers handlers_;
+  WindowHandlers handlers_;
   std::vector<std::function<void(bool)>> activationWatchers_;
   bool detached_ = false;
   QTimer pinTimer_;

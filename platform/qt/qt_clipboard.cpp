@@ -12,7 +12,7 @@
 
 #include "platform/dropfiles.h"
 
-namespace platform {
+namespace platform::qt {
 namespace {
 
 constexpr char kUriList[] = "text/uri-list";
@@ -170,4 +170,4 @@ std::unique_ptr<QtClipboard> makeQtClipboard() {
   return std::make_unique<QtClipboardImpl>();
 }
 
-}  // namespace platform
+}  // namespace platform::qt

@@ -6,7 +6,7 @@
 
 #include "platform/clipboard.h"
 
-namespace platform {
+namespace platform::qt {
 
 // The Qt clipboard seam. An emptying waits for the end of the event-loop
 // turn and a file drop put in the same turn cancels it, so that a clear
@@ -21,4 +21,4 @@ class QtClipboard : public Clipboard {
 // Needs a QGuiApplication; every call runs on its thread.
 std::unique_ptr<QtClipboard> makeQtClipboard();
 
-}  // namespace platform
+}  // namespace platform::qt

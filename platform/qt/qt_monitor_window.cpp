@@ -13,7 +13,7 @@
 #include <array>
 #include <cmath>
 
-namespace platform {
+namespace platform::qt {
 namespace {
 
 constexpr double kTwipsPerInch = 1440;
@@ -178,4 +178,4 @@ QWidget* monitorWidget(MonitorWindow& window) {
   return qt ? qt->widget() : nullptr;
 }
 
-}  // namespace platform
+}  // namespace platform::qt

@@ -9,7 +9,7 @@
 
 class QWidget;
 
-namespace platform {
+namespace platform::qt {
 
 // Needs a QApplication; every call runs on its thread.
 std::unique_ptr<MonitorWindows> makeQtMonitorWindows();
@@ -17,4 +17,4 @@ std::unique_ptr<MonitorWindows> makeQtMonitorWindows();
 // The widget behind a window made by makeQtMonitorWindows, for tests.
 QWidget* monitorWidget(MonitorWindow& window);
 
-}  // namespace platform
+}  // namespace platform::qt

@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QMessageBox>
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 
 #include "platform/listing/folder_walk.h"
@@ -34,9 +33,10 @@ void keepPointerMovesCurrent() {
   installX11PointerWarp();
 }
 
-QtWindowSystem::QtWindowSystem(std::string lockPath)
-    : window_(std::make_unique<MainWindow>()),
-      lock_(lockPath.empty() ? defaultInstanceLockPath("tonefield") : std::move(lockPath)) {
+QtWindowSystem::QtWindowSystem(Logger& log, std::string lockPath)
+    : log_(log),
+      window_(std::make_unique<MainWindow>()),
+      lock_(lockPath.empty() ? posix::defaultInstanceLockPath("tonefield") : std::move(lockPath)) {
   // The program ends through endProgram alone, never by its last window closing.
   QApplication::setQuitOnLastWindowClosed(false);
   keepPointerMovesCurrent();
@@ -54,17 +54,16 @@ int QtWindowSystem::run() {
 
 bool QtWindowSystem::claimSingleInstance() {
   switch (lock_.claim()) {
-    case InstanceLock::Claim::kHeld:
+    case posix::InstanceLock::Claim::kHeld:
       return true;
-    case InstanceLock::Claim::kTakenByAnother:
+    case posix::InstanceLock::Claim::kTakenByAnother:
       return false;
-    case InstanceLock::Claim::kUnavailable:
+    case posix::InstanceLock::Claim::kUnavailable:
       break;
   }
   // Runs on without the check: a lock that cannot be made proves no other copy.
   if (!lockFailureReported_) {
-    std::fprintf(stderr, "tonefield: no single-copy check: %s\n",
-                 logText(lock_.unavailableReason()).c_str());
+    log_.log("no single-copy check: " + logText(lock_.unavailableReason()));
     lockFailureReported_ = true;
   }
   return true;

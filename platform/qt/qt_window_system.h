@@ -7,7 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/qt/instance_lock.h"
+#include "platform/log.h"
+#include "platform/posix/instance_lock.h"
 #include "platform/qt/main_window.h"
 #include "platform/window.h"
 
@@ -22,7 +23,8 @@ void keepPointerMovesCurrent();
 class QtWindowSystem final : public WindowSystem {
  public:
   // lockPath: the single-instance lock file; empty for the desktop's default.
-  explicit QtWindowSystem(std::string lockPath = {});
+  // log takes the diagnostics and must outlive this object.
+  explicit QtWindowSystem(Logger& log, std::string lockPath = {});
   ~QtWindowSystem() override;
 
   MainWindow& mainWindow() { return *window_; }
@@ -48,8 +50,9 @@ class QtWindowSystem final : public WindowSystem {
   // so that the operation that pumped does not run on.
   void leaveIfEndedInPump();
 
+  Logger& log_;
   std::unique_ptr<MainWindow> window_;
-  InstanceLock lock_;
+  posix::InstanceLock lock_;
   bool lockFailureReported_ = false;
   bool ended_ = false;
   bool looping_ = false;

@@ -70,4 +70,9 @@ class Mixer {
   std::atomic<std::uint64_t> callbacksDone_{0};
 };
 
+// Render never waits only if no atomic it touches falls back to a lock.
+static_assert(std::atomic<const Pcm*>::is_always_lock_free);
+static_assert(std::atomic<std::uint64_t>::is_always_lock_free);
+static_assert(std::atomic<bool>::is_always_lock_free);
+
 }  // namespace platform::sdl

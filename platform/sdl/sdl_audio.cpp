@@ -2,8 +2,7 @@
 
 #include <SDL.h>
 
-#include <cstdio>
-
+#include "platform/log_text.h"
 #include "platform/sdl/audio_driver.h"
 #include "platform/sdl/sound_bank.h"
 
@@ -69,16 +68,17 @@ class SdlAudioDevice final : public AudioDevice {
 
 class SdlAudioSystem final : public AudioSystem {
  public:
+  explicit SdlAudioSystem(Logger& log) : log_(log) {}
   std::unique_ptr<AudioDevice> openDefaultDevice() override {
     // Leaves the program's signals alone and names the stream for the sound server.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Tonefield");
     auto subsystem = std::make_unique<AudioSubsystem>();
     if (!subsystem->ok) {
-      std::fprintf(stderr, "tonefield: no audio: %s\n", SDL_GetError());
+      log_.log("no audio: " + logText(SDL_GetError()));
       return nullptr;
     }
-    auto bank = std::make_shared<sdl::SoundBank>(kPreferredRate);
+    auto bank = std::make_shared<sdl::SoundBank>(kPreferredRate, log_);
     SDL_AudioSpec want{};
     want.freq = kPreferredRate;
     want.format = AUDIO_F32SYS;
@@ -90,19 +90,22 @@ class SdlAudioSystem final : public AudioSystem {
     const SDL_AudioDeviceID id =
         SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (id == 0) {
-      std::fprintf(stderr, "tonefield: no audio device: %s\n", SDL_GetError());
+      log_.log("no audio device: " + logText(SDL_GetError()));
       return nullptr;
     }
     // The device opens paused, so the rate is settled before any sound is loaded.
     bank->setDeviceRate(have.freq);
     return std::make_unique<SdlAudioDevice>(std::move(subsystem), id, std::move(bank));
   }
+
+ private:
+  Logger& log_;
 };
 
 }  // namespace
 
-std::unique_ptr<AudioSystem> makeSdlAudioSystem() {
-  return std::make_unique<SdlAudioSystem>();
+std::unique_ptr<AudioSystem> makeSdlAudioSystem(Logger& log) {
+  return std::make_unique<SdlAudioSystem>(log);
 }
 
 }  // namespace platform

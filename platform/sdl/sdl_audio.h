@@ -5,10 +5,13 @@
 #include <memory>
 
 #include "platform/audio.h"
+#include "platform/log.h"
 
 namespace platform {
 
-// Creates the audio system; nothing is opened until openDefaultDevice.
-std::unique_ptr<AudioSystem> makeSdlAudioSystem();
+// Creates the audio system; nothing is opened until openDefaultDevice. log
+// takes why no device opened and which files failed to load; it must outlive
+// the system and every device and sound made from it.
+std::unique_ptr<AudioSystem> makeSdlAudioSystem(Logger& log);
 
 }  // namespace platform

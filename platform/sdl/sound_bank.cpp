@@ -1,7 +1,6 @@
 #include "platform/sdl/sound_bank.h"
 
 #include <chrono>
-#include <cstdio>
 #include <thread>
 
 #include "platform/log_text.h"
@@ -56,14 +55,13 @@ class SilentSound final : public Sound {
   bool playing_ = false;
 };
 
-void reportLoadFailure(const std::string& path, const std::string& why) {
-  std::fprintf(stderr, "tonefield: cannot load %s: %s\n", logText(path).c_str(),
-               logText(why).c_str());
+void reportLoadFailure(Logger& log, const std::string& path, const std::string& why) {
+  log.log("cannot load " + logText(path) + ": " + logText(why));
 }
 
 }  // namespace
 
-SoundBank::SoundBank(int deviceRate) : deviceRate_(deviceRate) {
+SoundBank::SoundBank(int deviceRate, Logger& log) : deviceRate_(deviceRate), log_(log) {
   for (int s = Mixer::kSlots - 1; s >= 0; --s) freeSlots_.push_back(s);
   retired_.reserve(Mixer::kSlots);
 }
@@ -72,7 +70,7 @@ std::unique_ptr<Sound> SoundBank::load(const std::string& path) {
   collect();
   LoadResult loaded = loadWav(path, deviceRate_);
   if (!loaded.ok()) {
-    reportLoadFailure(path, loaded.error);
+    reportLoadFailure(log_, path, loaded.error);
     return std::make_unique<SilentSound>();
   }
   int slot = takeSlot();
@@ -83,7 +81,7 @@ std::unique_ptr<Sound> SoundBank::load(const std::string& path) {
     slot = takeSlot();
   }
   if (slot < 0) {
-    reportLoadFailure(path, "too many sounds loaded at once");
+    reportLoadFailure(log_, path, "too many sounds loaded at once");
     return std::make_unique<SilentSound>();
   }
   return std::make_unique<SlotSound>(shared_from_this(), slot,

@@ -10,18 +10,20 @@
 #include <vector>
 
 #include "platform/audio.h"
+#include "platform/log.h"
 #include "platform/sdl/mixer.h"
 
 namespace platform::sdl {
 
 class SoundBank : public std::enable_shared_from_this<SoundBank> {
  public:
-  explicit SoundBank(int deviceRate);
+  // log takes the load failures and must outlive the bank.
+  SoundBank(int deviceRate, Logger& log);
   SoundBank(const SoundBank&) = delete;
   SoundBank& operator=(const SoundBank&) = delete;
 
   // Decodes path into a new idle sound; a file that cannot be loaded gives a
-  // silent sound and one line on stderr.
+  // silent sound and one line in the log.
   std::unique_ptr<Sound> load(const std::string& path);
   // Lets the output be heard only while the window is active; the output
   // stays muted until the window reports itself active.
@@ -53,6 +55,7 @@ class SoundBank : public std::enable_shared_from_this<SoundBank> {
   int takeSlot();
 
   int deviceRate_;
+  Logger& log_;
   Mixer mixer_;
   std::vector<int> freeSlots_;
   std::vector<Retired> retired_;

@@ -42,7 +42,7 @@ struct SdlAudioTest : ::testing::Test {
   std::unique_ptr<platform::AudioDevice> open(const char* driver) {
     ::setenv("SDL_AUDIODRIVER", driver, 1);
     ::setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
-    return platform::makeSdlAudioSystem()->openDefaultDevice();
+    return platform::makeSdlAudioSystem(logger)->openDefaultDevice();
   }
   std::string constant(const std::string& name, int channels, int frames) {
     const std::string path = dir.path(name);
@@ -56,6 +56,7 @@ struct SdlAudioTest : ::testing::Test {
   const std::string output = dir.path("output.raw");
   platform::fake::Log log;
   platform::fake::FakeWindowSystem window{log};
+  platform::fake::FakeLogger logger{log};
 };
 
 // More than any stdio buffer holds back: output written after this much growth was rendered later.
@@ -124,7 +125,6 @@ TEST_F(SdlAudioTest, SoundsChangeHandsWhileSdlRenders) {
   window.activate(true);
   const std::string a = constant("a.wav", 1, 300), b = constant("b.wav", 2, 500);
   std::array<std::unique_ptr<platform::Sound>, 17> voices;
-  testing::internal::CaptureStderr();
   std::string fault;
   for (int i = 0; i < 1000 && fault.empty(); ++i) {
     auto& v = voices[static_cast<std::size_t>(i % 17)];
@@ -138,7 +138,7 @@ TEST_F(SdlAudioTest, SoundsChangeHandsWhileSdlRenders) {
   }
   for (auto& v : voices) v.reset();
   device.reset();
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_TRUE(logger.lines.empty());
   EXPECT_EQ(fault, "");
 }
 

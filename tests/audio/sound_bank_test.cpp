@@ -1,5 +1,6 @@
 #include "platform/sdl/sound_bank.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sndfile.h>
 #include <sys/stat.h>
@@ -22,6 +23,7 @@ namespace {
 
 using audio_test::TempFolder;
 using platform::sdl::SoundBank;
+using ::testing::ElementsAre;
 
 std::vector<float> render(SoundBank& bank, std::size_t frames) {
   std::vector<float> out(frames * 2);
@@ -41,7 +43,8 @@ struct SoundBankTest : ::testing::Test {
   }
   platform::fake::Log log;
   platform::fake::FakeWindowSystem window{log};
-  std::shared_ptr<SoundBank> bank = std::make_shared<SoundBank>(48000);
+  platform::fake::FakeLogger logger{log};
+  std::shared_ptr<SoundBank> bank = std::make_shared<SoundBank>(48000, logger);
   TempFolder dir;
   std::string sine(const std::string& name, int frames = 44100) {
     const std::string path = dir.path(name);
@@ -74,13 +77,12 @@ TEST_F(SoundBankTest, DroppedSoundsFreeTheirSlotsOnceABufferHasPassed) {
   voice->play(true);
   render(*bank, 512);
   const std::string next = sine("b.wav", 2205);
-  testing::internal::CaptureStderr();
   for (int i = 0; i < 3 * platform::sdl::Mixer::kSlots; ++i) {
     voice = bank->load(next);  // drops the old sound
     voice->play(true);
     if (i % 2) render(*bank, 64);
   }
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_TRUE(logger.lines.empty());
   EXPECT_FALSE(silent(render(*bank, 512)));
   bank->setRunning(false);
 }
@@ -91,9 +93,8 @@ TEST_F(SoundBankTest, FreeingTheDroppedGivesEverySlotBackWithoutARender) {
   std::vector<std::unique_ptr<platform::Sound>> sounds;
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
-    testing::internal::CaptureStderr();
     for (int s = 0; s < platform::sdl::Mixer::kSlots; ++s) sounds.push_back(bank->load(path));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(logger.lines.empty());
     sounds.clear();  // drops every slot while the renderer is taken to be running
     bank->freeDropped();
   }
@@ -165,13 +166,12 @@ TEST_F(SoundBankTest, SoundsChangeHandsSafelyWhileAnotherThreadRenders) {
   };
   // In rounds, so that a load that finds no free slot fails the test soon.
   for (int round = 0; round < 20; ++round) {
-    testing::internal::CaptureStderr();
     std::string fault;
     for (int i = round * 100; i < (round + 1) * 100 && fault.empty(); ++i) {
       fault = churn(i);
       if (!fault.empty()) fault = "load " + std::to_string(i) + ": " + fault;
     }
-    ASSERT_EQ(testing::internal::GetCapturedStderr(), "") << "round " << round;
+    ASSERT_TRUE(logger.lines.empty()) << "round " << round;
     ASSERT_EQ(fault, "");
   }
   // Every voice still loops, as its last play said.
@@ -198,13 +198,12 @@ TEST_F(SoundBankTest, SoundsChangeHandsSafelyWhileAnotherThreadRenders) {
   // the whole mixer can be filled again, and each new sound is heard.
   for (auto& v : voices) v.reset();
   render(*bank, 64);
-  testing::internal::CaptureStderr();
   std::vector<std::unique_ptr<platform::Sound>> all;
   for (int s = 0; s < platform::sdl::Mixer::kSlots; ++s) {
     all.push_back(bank->load(a));
     all.back()->play(true);
   }
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_TRUE(logger.lines.empty());
   const auto out = render(*bank, 64);
   EXPECT_FLOAT_EQ(out[0], platform::sdl::Mixer::kSlots * kMono / 32768.0f);
   EXPECT_FLOAT_EQ(out[127], platform::sdl::Mixer::kSlots * kMono / 32768.0f);
@@ -262,7 +261,7 @@ TEST_F(SoundBankTest, OutputIsHeardOnlyOnceTheWindowIsActive) {
   const std::string path = sine("a.wav");
   for (const ActivationCase& c : kCases) {
     SCOPED_TRACE(c.name);
-    auto fresh = std::make_shared<SoundBank>(48000);
+    auto fresh = std::make_shared<SoundBank>(48000, logger);
     platform::fake::FakeWindowSystem other(log);
     auto sound = fresh->load(path);
     sound->play(true);
@@ -343,12 +342,13 @@ TEST_F(SoundBankTest, BadFilesGiveASilentIdleSoundAndOneLine) {
     const std::string path = bad.make(dir);
     if (std::string(bad.name) == "unreadable" && ::access(path.c_str(), R_OK) == 0)
       continue;  // root reads anything
-    testing::internal::CaptureStderr();
+    logger.lines.clear();
     auto sound = bank->load(path);
-    const std::string err = testing::internal::GetCapturedStderr();
     ASSERT_NE(sound, nullptr);
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-    EXPECT_EQ(err.rfind("tonefield: cannot load " + path + ": ", 0), 0u) << err;
+    ASSERT_EQ(logger.lines.size(), 1u);
+    const std::string& line = logger.lines[0];
+    EXPECT_EQ(line.rfind("cannot load " + path + ": ", 0), 0u) << line;
+    EXPECT_EQ(line.find('\n'), std::string::npos) << line;
     EXPECT_EQ(sound->status(), 0);
     sound->play(false);
     EXPECT_EQ(sound->status(), 0);
@@ -362,12 +362,10 @@ TEST_F(SoundBankTest, BadFilesGiveASilentIdleSoundAndOneLine) {
 TEST_F(SoundBankTest, ALoadFailureStaysOnOneLineWhateverTheName) {
   const std::string path = dir.path("new\nline\x1b[2J.wav");
   audio_test::writeBytes(path, "");
-  testing::internal::CaptureStderr();
   auto sound = bank->load(path);
-  const std::string err = testing::internal::GetCapturedStderr();
   ASSERT_NE(sound, nullptr);
-  EXPECT_EQ(err,
-            "tonefield: cannot load " + dir.path("new\\x0aline\\x1b[2J.wav") + ": empty file\n");
+  EXPECT_THAT(logger.lines,
+              ElementsAre("cannot load " + dir.path("new\\x0aline\\x1b[2J.wav") + ": empty file"));
 }
 
 }  // namespace

@@ -82,6 +82,11 @@ TEST_F(SetboardTest, FiltersByPrefixWithoutRegardToCase) {
   EXPECT_EQ(form.cursorX, 0);
 }
 
+TEST_F(SetboardTest, NamesEqualButForCaseLieInByteOrder) {
+  start({"bell.wav", "Bell.wav", "BELL.wav", "apple.wav"});
+  EXPECT_THAT(form.File1.items, ElementsAre("apple.wav", "BELL.wav", "Bell.wav", "bell.wav"));
+}
+
 TEST_F(SetboardTest, StopsTheSlotsAndAnnouncesBeforeTheTablesChange) {
   startWith(4);
   for (int s = 0; s < 4; ++s) form.voice[s]->play(true);

@@ -35,18 +35,19 @@ TEST_F(AnnounceTest, AFailedStartLeavesOneLineThatNamesTheText) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    testing::internal::CaptureStderr();
+    fake.log.clear();
     form.announce(c.text);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              std::string("tonefield: cannot start /w/voxlet; not spoken: ") + c.logged + "\n");
+    // The line follows the start it reports.
+    ASSERT_EQ(fake.log.size(), 2u);
+    EXPECT_EQ(fake.log[0], "start /w/voxlet 100,2," + std::string(c.text) + " (failed)");
+    EXPECT_EQ(fake.log[1], std::string("log cannot start /w/voxlet; not spoken: ") + c.logged);
   }
 }
 
 TEST_F(AnnounceTest, AStartedVoxletLeavesNoLine) {
   fake.process.fail = false;
-  testing::internal::CaptureStderr();
   form.announce("e\nf selected");
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_TRUE(fake.logger.lines.empty());
   ASSERT_EQ(fake.process.started.size(), 1u);
   EXPECT_EQ(fake.process.started[0].second.at(0), "100,2,e\nf selected");
 }

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "board_fixture.h"
+#include "platform/input_codes.h"
 
 namespace tonefield::testing {
 namespace {
@@ -8,7 +9,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-constexpr int kShift = 1, kCtrl = 2, kAlt = 4;
+using namespace platform::input;
 
 class CommandsTest : public BoardFixture {
  protected:
@@ -26,10 +27,10 @@ class CommandsTest : public BoardFixture {
 
 TEST_F(CommandsTest, LettersAndDigitsFilterWhateverTheModifiers) {
   form.keyDown('B', 0);
-  form.keyDown('B', kShift);
-  form.keyDown('B', kCtrl);
-  form.keyDown('7', kAlt);
-  form.keyDown(' ', kCtrl);
+  form.keyDown('B', kShiftBit);
+  form.keyDown('B', kCtrlBit);
+  form.keyDown('7', kAltBit);
+  form.keyDown(' ', kCtrlBit);
   EXPECT_THAT(
       announcedSinceStart(),
       ElementsAre("Starting with B, 2 files", "Starting with B, 2 files",
@@ -42,8 +43,14 @@ TEST_F(CommandsTest, KeysOutsideTheTableDoNothing) {
   placeAt(2, 1);
   const struct {
     int key, shift;
-  } kIgnored[] = {{101, 0},   {96, 0},     {38, kCtrl},         {38, kShift | kCtrl},
-                  {40, kAlt}, {13, kCtrl}, {13, kShift | kAlt}, {112, 0},
+  } kIgnored[] = {{kKeyNumpad0 + 5, 0},
+                  {kKeyNumpad0, 0},
+                  {kKeyUp, kCtrlBit},
+                  {kKeyUp, kShiftBit | kCtrlBit},
+                  {kKeyDown, kAltBit},
+                  {kKeyEnter, kCtrlBit},
+                  {kKeyEnter, kShiftBit | kAltBit},
+                  {kKeyF1, 0},
                   {'a', 0}};
   for (const auto& k : kIgnored) form.keyDown(k.key, k.shift);
   EXPECT_THAT(announcedSinceStart(), IsEmpty());
@@ -54,15 +61,15 @@ TEST_F(CommandsTest, KeysOutsideTheTableDoNothing) {
 }
 
 TEST_F(CommandsTest, HearingRangeStepsWithinItsBounds) {
-  form.keyDown(38, kShift);
+  form.keyDown(kKeyUp, kShiftBit);
   EXPECT_EQ(form.extraDamp, 0);
-  for (int i = 0; i < 13; ++i) form.keyDown(40, kShift);
+  for (int i = 0; i < 13; ++i) form.keyDown(kKeyDown, kShiftBit);
   EXPECT_EQ(form.extraDamp, 3900);
-  form.keyDown(40, kShift);
+  form.keyDown(kKeyDown, kShiftBit);
   EXPECT_EQ(form.extraDamp, 4000);
-  form.keyDown(40, kShift);
+  form.keyDown(kKeyDown, kShiftBit);
   EXPECT_EQ(form.extraDamp, 4000);
-  form.keyDown(38, kShift);
+  form.keyDown(kKeyUp, kShiftBit);
   EXPECT_EQ(form.extraDamp, 3700);
 }
 
@@ -71,12 +78,12 @@ TEST_F(CommandsTest, ArrowsStepThenSnapToTheNearestFile) {
     const char* name;
     int fromCol, fromRow, key, toCol, toRow;
   } kSteps[] = {
-      {"down into the empty cell", 2, 1, 40, 1, 2},
-      {"right from the last of a row", 1, 2, 39, 1, 2},
-      {"left from column 1", 1, 1, 37, 1, 1},
-      {"up from row 1", 3, 1, 38, 3, 1},
-      {"right onto a file", 1, 1, 39, 2, 1},
-      {"down onto a file", 1, 1, 40, 1, 2},
+      {"down into the empty cell", 2, 1, kKeyDown, 1, 2},
+      {"right from the last of a row", 1, 2, kKeyRight, 1, 2},
+      {"left from column 1", 1, 1, kKeyLeft, 1, 1},
+      {"up from row 1", 3, 1, kKeyUp, 3, 1},
+      {"right onto a file", 1, 1, kKeyRight, 2, 1},
+      {"down onto a file", 1, 1, kKeyDown, 1, 2},
   };
   for (const auto& s : kSteps) {
     SCOPED_TRACE(s.name);
@@ -89,27 +96,27 @@ TEST_F(CommandsTest, ArrowsStepThenSnapToTheNearestFile) {
 
 TEST_F(CommandsTest, EnterSelectsAndShiftEnterToggles) {
   placeAt(2, 1);
-  form.keyDown(13, 0);
-  form.keyDown(13, kShift);
-  form.keyDown(13, kShift);
+  form.keyDown(kKeyEnter, 0);
+  form.keyDown(kKeyEnter, kShiftBit);
+  form.keyDown(kKeyEnter, kShiftBit);
   EXPECT_THAT(announcedSinceStart(),
               ElementsAre("bell selected", "bell removed, 0", "bell selected, 1"));
 }
 
 TEST_F(CommandsTest, EnterOnAnEmptyCellSaysNoneSelectedAndStays) {
   placeAt(2, 2);
-  form.keyDown(13, 0);
+  form.keyDown(kKeyEnter, 0);
   EXPECT_THAT(announcedSinceStart(), ElementsAre("None selected"));
   EXPECT_EQ(form.cursorX, 550);
   EXPECT_EQ(form.cursorY, 550);
 }
 
 TEST_F(CommandsTest, EscapeSaysGoodbyeAndEndsWhateverTheModifiers) {
-  for (int shift : {0, kShift | kCtrl | kAlt}) {
+  for (int shift : {0, kShiftBit | kCtrlBit | kAltBit}) {
     platform::fake::FakePlatform f;
     Form1 form1(f.seams());
     form1.load();
-    form1.keyDown(27, shift);
+    form1.keyDown(kKeyEscape, shift);
     EXPECT_EQ(f.process.announcements().back(), "Goodbye");
     EXPECT_EQ(f.log.back(), "end");
     EXPECT_TRUE(form1.programEnded);
@@ -117,7 +124,7 @@ TEST_F(CommandsTest, EscapeSaysGoodbyeAndEndsWhateverTheModifiers) {
 }
 
 TEST_F(CommandsTest, EscapeDuringALayoutStopsThatLayout) {
-  fake.window.pendingEvents = [&] { form.keyDown(27, 0); };
+  fake.window.pendingEvents = [&] { form.keyDown(kKeyEscape, 0); };
   form.keyDown('C', 0);
   EXPECT_THAT(announcedSinceStart(), ElementsAre("Goodbye"));
   EXPECT_EQ(fake.log.back(), "end");
@@ -125,15 +132,15 @@ TEST_F(CommandsTest, EscapeDuringALayoutStopsThatLayout) {
 
 TEST_F(CommandsTest, ButtonsActAtTheListeningPosition) {
   placeAt(1, 1);
-  form.mouseDown(1, 0);
-  form.mouseDown(1, kShift);
-  form.mouseDown(1, kCtrl);
-  form.mouseDown(1, kShift | kCtrl);
-  form.mouseDown(4, 0);
+  form.mouseDown(kLeftButton, 0);
+  form.mouseDown(kLeftButton, kShiftBit);
+  form.mouseDown(kLeftButton, kCtrlBit);
+  form.mouseDown(kLeftButton, kShiftBit | kCtrlBit);
+  form.mouseDown(kMiddleButton, 0);
   EXPECT_THAT(announcedSinceStart(), ElementsAre("bass selected", "bass removed, 0"));
-  for (int shift : {0, kShift, kCtrl}) {
+  for (int shift : {0, kShiftBit, kCtrlBit}) {
     placeAt(2, 2);
-    form.mouseDown(2, shift);
+    form.mouseDown(kRightButton, shift);
     EXPECT_EQ(form.cursorX, 0);
     EXPECT_EQ(form.cursorY, 550);
   }
@@ -142,8 +149,8 @@ TEST_F(CommandsTest, ButtonsActAtTheListeningPosition) {
 TEST_F(CommandsTest, RightThenLeftClickSelectsAFile) {
   form.cursorX = 700;
   form.cursorY = 300;
-  form.mouseDown(2, 0);
-  form.mouseDown(1, 0);
+  form.mouseDown(kRightButton, 0);
+  form.mouseDown(kLeftButton, 0);
   EXPECT_THAT(announcedSinceStart(), ElementsAre("bell selected"));
 }
 

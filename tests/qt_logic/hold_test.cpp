@@ -17,9 +17,9 @@ TEST(HoldTest, WaitsAtLeastTheTimeWhileTheListeningTickGoesOn) {
   QApplication app(argc, argv);
 
   platform::fake::FakePlatform fake;
-  platform::qt::QtWindowSystem window;
-  const platform::Seams seams{window,          fake.audio,   fake.pointer,
-                              fake.clipboard, fake.process, fake.monitor};
+  platform::qt::QtWindowSystem window{fake.logger};
+  const platform::Seams seams{window,       fake.audio,   fake.pointer, fake.clipboard,
+                              fake.process, fake.monitor, fake.logger};
   tonefield::Form1 form(seams);
   form.soundDevice = fake.audio.openDefaultDevice();
   form.Timer1->setEnabled(true);

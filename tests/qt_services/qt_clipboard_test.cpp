@@ -59,7 +59,7 @@ class QtClipboardTest : public QObject {
   void offersEachNameAsFileManagersPasteIt() {
     QFETCH(QByteArray, name);
     QFETCH(QByteArray, uri);
-    auto clipboard = platform::makeQtClipboard();
+    auto clipboard = platform::qt::makeQtClipboard();
     QVERIFY(clipboard->putFileDrop(platform::buildDropFiles({str(name)})));
     QCOMPARE(offered().data("text/uri-list"), uri + "\r\n");
     QCOMPARE(offered().data("x-special/gnome-copied-files"), "copy\n" + uri);
@@ -70,7 +70,7 @@ class QtClipboardTest : public QObject {
   void keepsEveryNameInOrder() {
     std::vector<std::string> names;
     for (int i = 0; i < 600; ++i) names.push_back("/w/f" + std::to_string(599 - i) + ".wav");
-    auto clipboard = platform::makeQtClipboard();
+    auto clipboard = platform::qt::makeQtClipboard();
     QVERIFY(clipboard->putFileDrop(platform::buildDropFiles(names)));
     const QList<QByteArray> uris = offered().data("text/uri-list").split('\n');
     QCOMPARE(uris.size(), 601);
@@ -86,7 +86,7 @@ class QtClipboardTest : public QObject {
   }
 
   void offersAnEmptyFileListForAnEmptyDrop() {
-    auto clipboard = platform::makeQtClipboard();
+    auto clipboard = platform::qt::makeQtClipboard();
     QVERIFY(clipboard->putFileDrop(platform::buildDropFiles({})));
     QVERIFY(offered().hasFormat("text/uri-list"));
     QCOMPARE(offered().data("text/uri-list"), "");
@@ -96,7 +96,7 @@ class QtClipboardTest : public QObject {
   }
 
   void makesRelativeNamesAbsolute() {
-    auto clipboard = platform::makeQtClipboard();
+    auto clipboard = platform::qt::makeQtClipboard();
     QVERIFY(clipboard->putFileDrop(platform::buildDropFiles({"x.wav"})));
     const std::string expected = QFile::encodeName(QDir::currentPath()).toStdString() + "/x.wav";
     QCOMPARE(clipboard->files(), std::optional(std::vector{expected}));
@@ -108,7 +108,7 @@ class QtClipboardTest : public QObject {
                   "# a comment\r\nfile://localhost/a%20b\r\nhttps://example.org/x\n"
                   "file://otherhost/y\nfile:///c%FF\n");
     QGuiApplication::clipboard()->setMimeData(data);
-    auto clipboard = platform::makeQtClipboard();
+    auto clipboard = platform::qt::makeQtClipboard();
     QCOMPARE(clipboard->files(), std::optional(std::vector<std::string>{"/a b", "/c\xff"}));
     QGuiApplication::clipboard()->setText("no files");
     QCOMPARE(clipboard->files(), std::nullopt);
@@ -141,13 +141,13 @@ class QtClipboardTest : public QObject {
       data->setData(mime, "x");
     }
     QGuiApplication::clipboard()->setMimeData(data);
-    auto clipboard = platform::makeQtClipboard();
+    auto clipboard = platform::qt::makeQtClipboard();
     for (ClipFormat code : kAllFormats)
       QCOMPARE(clipboard->hasFormat(code), present.contains(code));
   }
 
   void clearEmptiesTheClipboard() {
-    auto clipboard = platform::makeQtClipboard();
+    auto clipboard = platform::qt::makeQtClipboard();
     QVERIFY(clipboard->putFileDrop(platform::buildDropFiles({"/w/a.wav"})));
     QVERIFY(clipboard->hasFormat(platform::kFormatFiles));
     QVERIFY(clipboard->hasFormat(platform::kFormatText));
@@ -160,7 +160,7 @@ class QtClipboardTest : public QObject {
   // A clipboard manager takes the selection over the moment it is left
   // empty, so a clear followed by a put must never show an empty clipboard.
   void clearThenPutReplacesWithoutEmptying() {
-    auto clipboard = platform::makeQtClipboard();
+    auto clipboard = platform::qt::makeQtClipboard();
     QVERIFY(clipboard->putFileDrop(platform::buildDropFiles({"/w/a.wav"})));
     QCoreApplication::processEvents();
     QStringList seen;
@@ -177,7 +177,7 @@ class QtClipboardTest : public QObject {
   }
 
   void clearAloneEmptiesWhenTheTurnEnds() {
-    auto clipboard = platform::makeQtClipboard();
+    auto clipboard = platform::qt::makeQtClipboard();
     QVERIFY(clipboard->putFileDrop(platform::buildDropFiles({"/w/a.wav"})));
     clipboard->clear();
     const auto empty = [] {

@@ -22,7 +22,7 @@ class QtMonitorWindowTest : public QObject {
   Q_OBJECT
 
  private:
-  std::unique_ptr<platform::MonitorWindows> windows_ = platform::makeQtMonitorWindows();
+  std::unique_ptr<platform::MonitorWindows> windows_ = platform::qt::makeQtMonitorWindows();
 
   static QRect pixels(const QWidget& w, const TwipRect& r) {
     const double x = w.logicalDpiX() / 1440.0, y = w.logicalDpiY() / 1440.0;
@@ -32,7 +32,7 @@ class QtMonitorWindowTest : public QObject {
  private slots:
   void placesTheWindowInTwips() {
     auto window = windows_->create();
-    QWidget* widget = platform::monitorWidget(*window);
+    QWidget* widget = platform::qt::monitorWidget(*window);
     QVERIFY(widget);
     window->setCaption("Form2");
     window->setGeometry({11715, 2580, 4260, 3795});
@@ -51,7 +51,7 @@ class QtMonitorWindowTest : public QObject {
 
   void labelsAreBoldGreyAndTakeColours() {
     auto window = windows_->create();
-    QWidget* widget = platform::monitorWidget(*window);
+    QWidget* widget = platform::qt::monitorWidget(*window);
     for (int i = 0; i < 8; ++i)
       window->addLabel(i, "L" + std::to_string(i), {120, 120 + 360 * i, 735, 255});
     for (int i = 0; i < 8; ++i) {
@@ -75,7 +75,7 @@ class QtMonitorWindowTest : public QObject {
 
   void controlsStartHiddenAndKeepContentsWhileHidden() {
     auto window = windows_->create();
-    QWidget* widget = platform::monitorWidget(*window);
+    QWidget* widget = platform::qt::monitorWidget(*window);
     auto* text = widget->findChild<QPlainTextEdit*>("txtClipboardText");
     QVERIFY(text->isReadOnly());
     QCOMPARE(text->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
@@ -106,7 +106,7 @@ class QtMonitorWindowTest : public QObject {
 
   void showsTheClipboardBitmap() {
     auto window = windows_->create();
-    QWidget* widget = platform::monitorWidget(*window);
+    QWidget* widget = platform::qt::monitorWidget(*window);
     window->setPictureGeometry({960, 120, 1935, 1335});
     QApplication::clipboard()->setText("no picture");
     QVERIFY(!window->showClipboardBitmap());

@@ -3,7 +3,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "platform/qt/qt_process.h"
+#include "platform/posix/process_starter.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ class QtProcessTest : public QObject {
     const std::vector<std::string> args = {
         out.toStdString(), "$(touch x).wav", "a;b.wav",      "-h.wav", "--x.wav",
         "it's \"q\"",      "line\nbreak",    "\xff\xfe bad", "",       "  blanks  "};
-    auto starter = platform::makeQtProcessStarter();
+    auto starter = platform::posix::makeProcessStarter();
     QVERIFY(starter->startDetached("/bin/sh", [&] {
       std::vector<std::string> all{"-c",
                                    "f=$1; shift; printf '%s\\0' \"$@\" > \"$f.tmp\"; "
@@ -55,7 +55,7 @@ class QtProcessTest : public QObject {
   }
 
   void collectsEveryChild() {
-    auto starter = platform::makeQtProcessStarter();
+    auto starter = platform::posix::makeProcessStarter();
     for (int i = 0; i < 50; ++i) QVERIFY(starter->startDetached("/bin/true", {}));
     QTRY_COMPARE_WITH_TIMEOUT(uncollectedChildren(), 0, 5000);
   }
@@ -66,7 +66,7 @@ class QtProcessTest : public QObject {
     QVERIFY(plain.open(QIODevice::WriteOnly));
     plain.write("#!/bin/sh\n");
     plain.close();
-    auto starter = platform::makeQtProcessStarter();
+    auto starter = platform::posix::makeProcessStarter();
     QVERIFY(!starter->startDetached(dir.filePath("missing").toStdString(), {}));
     QVERIFY(!starter->startDetached(plain.fileName().toStdString(), {}));
     QVERIFY(!starter->startDetached("true", {}));  // no search of PATH

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/input_codes.h"
 #include "platform/qt/main_window.h"
 #include "platform/qt/qt_pointer.h"
 
@@ -27,6 +28,7 @@
 namespace {
 
 using ::testing::ElementsAre;
+using namespace platform::input;
 
 struct Move {
   int x, y;
@@ -341,7 +343,8 @@ TEST_F(DesktopTest, SyntheticButtonsArriveAsButtonCodes) {
   pointer.mouseEvent(platform::kMiddleDown | platform::kMiddleUp);
   pointer.mouseEvent(0);
   settle();
-  EXPECT_THAT(buttons, ElementsAre(Move{1, 0}, Move{2, 0}, Move{4, 0}));
+  EXPECT_THAT(buttons,
+              ElementsAre(Move{kLeftButton, 0}, Move{kRightButton, 0}, Move{kMiddleButton, 0}));
 }
 
 TEST_F(DesktopTest, TypedKeysArriveAsVirtualKeyCodes) {
@@ -350,11 +353,20 @@ TEST_F(DesktopTest, TypedKeysArriveAsVirtualKeyCodes) {
     Move expected;
   };
   const Typed kTyped[] = {
-      {"b", {66, 0}},       {"shift+b", {66, 1}},    {"ctrl+b", {66, 2}},
-      {"shift+1", {49, 1}}, {"1", {49, 0}},          {"shift+0", {48, 1}},
-      {"Return", {13, 0}},  {"KP_Enter", {13, 0}},   {"shift+ctrl+Up", {38, 3}},
-      {"Left", {37, 0}},    {"shift+Down", {40, 1}}, {"space", {32, 0}},
-      {"Escape", {27, 0}},  {"alt+z", {90, 4}},
+      {"b", {'B', 0}},
+      {"shift+b", {'B', kShiftBit}},
+      {"ctrl+b", {'B', kCtrlBit}},
+      {"shift+1", {'1', kShiftBit}},
+      {"1", {'1', 0}},
+      {"shift+0", {'0', kShiftBit}},
+      {"Return", {kKeyEnter, 0}},
+      {"KP_Enter", {kKeyEnter, 0}},
+      {"shift+ctrl+Up", {kKeyUp, kShiftBit | kCtrlBit}},
+      {"Left", {kKeyLeft, 0}},
+      {"shift+Down", {kKeyDown, kShiftBit}},
+      {"space", {kKeySpace, 0}},
+      {"Escape", {kKeyEscape, 0}},
+      {"alt+z", {'Z', kAltBit}},
   };
   for (const auto& typed : kTyped) {
     SCOPED_TRACE(typed.keys);
@@ -369,7 +381,7 @@ TEST_F(DesktopTest, KeypadDigitsAreNotMainDigits) {
   xdotool({"key", "KP_5"});
   settle();
   ASSERT_EQ(keys.size(), 1u);
-  EXPECT_EQ(keys[0].x, 101);
+  EXPECT_EQ(keys[0].x, kKeyNumpad0 + 5);
 }
 
 }  // namespace

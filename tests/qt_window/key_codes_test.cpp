@@ -4,10 +4,13 @@
 
 #include <array>
 
+#include "platform/input_codes.h"
+
 namespace {
 
 using platform::qt::KeyPress;
 using platform::qt::VirtualKey;
+using namespace platform::input;
 
 constexpr auto kNone = Qt::NoModifier;
 constexpr auto kShift = Qt::ShiftModifier;
@@ -23,39 +26,42 @@ struct KeyCase {
 };
 
 const std::array kKeys{
-    KeyCase{"B", {Qt::Key_B, kNone, kXkB, 'B'}, {66, 0}},
-    KeyCase{"Shift+B", {Qt::Key_B, kShift, kXkB, 'B'}, {66, 1}},
-    KeyCase{"Ctrl+B", {Qt::Key_B, kCtrl, kXkB, 'B'}, {66, 2}},
-    KeyCase{"B without keysyms", {Qt::Key_B, kShift, 0, 0}, {66, 1}},
-    KeyCase{"Alt+Z", {Qt::Key_Z, Qt::AltModifier, 'z', 'Z'}, {90, 4}},
-    KeyCase{"1", {Qt::Key_1, kNone, kXk1, kXkExclam}, {49, 0}},
-    KeyCase{"Shift+1 (US)", {Qt::Key_Exclam, kShift, kXk1, kXkExclam}, {49, 1}},
-    KeyCase{"Shift+1 without keysyms", {Qt::Key_Exclam, kShift, 0, 0}, {49, 1}},
-    KeyCase{"Shift+0 without keysyms", {Qt::Key_ParenRight, kShift, 0, 0}, {48, 1}},
+    KeyCase{"B", {Qt::Key_B, kNone, kXkB, 'B'}, {'B', 0}},
+    KeyCase{"Shift+B", {Qt::Key_B, kShift, kXkB, 'B'}, {'B', kShiftBit}},
+    KeyCase{"Ctrl+B", {Qt::Key_B, kCtrl, kXkB, 'B'}, {'B', kCtrlBit}},
+    KeyCase{"B without keysyms", {Qt::Key_B, kShift, 0, 0}, {'B', kShiftBit}},
+    KeyCase{"Alt+Z", {Qt::Key_Z, Qt::AltModifier, 'z', 'Z'}, {'Z', kAltBit}},
+    KeyCase{"1", {Qt::Key_1, kNone, kXk1, kXkExclam}, {'1', 0}},
+    KeyCase{"Shift+1 (US)", {Qt::Key_Exclam, kShift, kXk1, kXkExclam}, {'1', kShiftBit}},
+    KeyCase{"Shift+1 without keysyms", {Qt::Key_Exclam, kShift, 0, 0}, {'1', kShiftBit}},
+    KeyCase{"Shift+0 without keysyms", {Qt::Key_ParenRight, kShift, 0, 0}, {'0', kShiftBit}},
     KeyCase{"1 on a layout with digits shifted",
             {Qt::Key_Ampersand, kNone, kXkAmpersand, kXk1},
-            {49, 0}},
+            {'1', 0}},
     KeyCase{"! alone is no key", {Qt::Key_Exclam, kNone, 0, 0}, {0, 0}},
-    KeyCase{"keypad 5", {Qt::Key_5, kPad, 0xffb5, 0xffb5}, {101, 0}},
-    KeyCase{"keypad 0", {Qt::Key_0, kPad, 0xffb0, 0xffb0}, {96, 0}},
-    KeyCase{"Shift+keypad 9", {Qt::Key_9, kPad | kShift, 0xffb9, 0xffb9}, {105, 1}},
-    KeyCase{"Return", {Qt::Key_Return, kNone, 0xff0d, 0xff0d}, {13, 0}},
-    KeyCase{"keypad Enter", {Qt::Key_Enter, kPad, 0xff8d, 0xff8d}, {13, 0}},
-    KeyCase{"Shift+Enter", {Qt::Key_Return, kShift, 0xff0d, 0xff0d}, {13, 1}},
-    KeyCase{"Escape", {Qt::Key_Escape, kNone, 0xff1b, 0xff1b}, {27, 0}},
-    KeyCase{"Space", {Qt::Key_Space, kCtrl, ' ', ' '}, {32, 2}},
-    KeyCase{"Left", {Qt::Key_Left, kNone, 0xff51, 0xff51}, {37, 0}},
-    KeyCase{"Up", {Qt::Key_Up, kNone, 0xff52, 0xff52}, {38, 0}},
-    KeyCase{"Right", {Qt::Key_Right, kNone, 0xff53, 0xff53}, {39, 0}},
-    KeyCase{"Down", {Qt::Key_Down, kNone, 0xff54, 0xff54}, {40, 0}},
-    KeyCase{"Shift+Ctrl+Up", {Qt::Key_Up, kShift | kCtrl, 0xff52, 0xff52}, {38, 3}},
-    KeyCase{"keypad Left", {Qt::Key_Left, kPad, 0xff96, 0xff96}, {37, 0}},
-    KeyCase{"Shift itself has no code", {Qt::Key_Shift, kShift, 0xffe1, 0xffe1}, {0, 1}},
-    KeyCase{"Tab", {Qt::Key_Tab, kNone, 0xff09, 0xff09}, {9, 0}},
-    KeyCase{"Shift+Tab", {Qt::Key_Backtab, kShift, 0xfe20, 0xfe20}, {9, 1}},
-    KeyCase{"F1", {Qt::Key_F1, kNone, 0xffbe, 0xffbe}, {112, 0}},
-    KeyCase{"Shift+F7", {Qt::Key_F7, kShift, 0xffc4, 0xffc4}, {118, 1}},
-    KeyCase{"F12", {Qt::Key_F12, kNone, 0xffc9, 0xffc9}, {123, 0}},
+    KeyCase{"keypad 5", {Qt::Key_5, kPad, 0xffb5, 0xffb5}, {kKeyNumpad0 + 5, 0}},
+    KeyCase{"keypad 0", {Qt::Key_0, kPad, 0xffb0, 0xffb0}, {kKeyNumpad0, 0}},
+    KeyCase{
+        "Shift+keypad 9", {Qt::Key_9, kPad | kShift, 0xffb9, 0xffb9}, {kKeyNumpad0 + 9, kShiftBit}},
+    KeyCase{"Return", {Qt::Key_Return, kNone, 0xff0d, 0xff0d}, {kKeyEnter, 0}},
+    KeyCase{"keypad Enter", {Qt::Key_Enter, kPad, 0xff8d, 0xff8d}, {kKeyEnter, 0}},
+    KeyCase{"Shift+Enter", {Qt::Key_Return, kShift, 0xff0d, 0xff0d}, {kKeyEnter, kShiftBit}},
+    KeyCase{"Escape", {Qt::Key_Escape, kNone, 0xff1b, 0xff1b}, {kKeyEscape, 0}},
+    KeyCase{"Space", {Qt::Key_Space, kCtrl, ' ', ' '}, {kKeySpace, kCtrlBit}},
+    KeyCase{"Left", {Qt::Key_Left, kNone, 0xff51, 0xff51}, {kKeyLeft, 0}},
+    KeyCase{"Up", {Qt::Key_Up, kNone, 0xff52, 0xff52}, {kKeyUp, 0}},
+    KeyCase{"Right", {Qt::Key_Right, kNone, 0xff53, 0xff53}, {kKeyRight, 0}},
+    KeyCase{"Down", {Qt::Key_Down, kNone, 0xff54, 0xff54}, {kKeyDown, 0}},
+    KeyCase{"Shift+Ctrl+Up",
+            {Qt::Key_Up, kShift | kCtrl, 0xff52, 0xff52},
+            {kKeyUp, kShiftBit | kCtrlBit}},
+    KeyCase{"keypad Left", {Qt::Key_Left, kPad, 0xff96, 0xff96}, {kKeyLeft, 0}},
+    KeyCase{"Shift itself has no code", {Qt::Key_Shift, kShift, 0xffe1, 0xffe1}, {0, kShiftBit}},
+    KeyCase{"Tab", {Qt::Key_Tab, kNone, 0xff09, 0xff09}, {kKeyTab, 0}},
+    KeyCase{"Shift+Tab", {Qt::Key_Backtab, kShift, 0xfe20, 0xfe20}, {kKeyTab, kShiftBit}},
+    KeyCase{"F1", {Qt::Key_F1, kNone, 0xffbe, 0xffbe}, {kKeyF1, 0}},
+    KeyCase{"Shift+F7", {Qt::Key_F7, kShift, 0xffc4, 0xffc4}, {kKeyF7, kShiftBit}},
+    KeyCase{"F12", {Qt::Key_F12, kNone, 0xffc9, 0xffc9}, {kKeyF12, 0}},
     KeyCase{"F13 has no code", {Qt::Key_F13, kNone, 0xffca, 0xffca}, {0, 0}},
 };
 
@@ -69,16 +75,17 @@ TEST(KeyCodes, MapsTheKeyTable) {
 }
 
 TEST(KeyCodes, MapsButtonsOneEach) {
-  EXPECT_EQ(platform::qt::buttonCodeOf(Qt::LeftButton), 1);
-  EXPECT_EQ(platform::qt::buttonCodeOf(Qt::RightButton), 2);
-  EXPECT_EQ(platform::qt::buttonCodeOf(Qt::MiddleButton), 4);
+  EXPECT_EQ(platform::qt::buttonCodeOf(Qt::LeftButton), kLeftButton);
+  EXPECT_EQ(platform::qt::buttonCodeOf(Qt::RightButton), kRightButton);
+  EXPECT_EQ(platform::qt::buttonCodeOf(Qt::MiddleButton), kMiddleButton);
   EXPECT_EQ(platform::qt::buttonCodeOf(Qt::BackButton), 0);
 }
 
 TEST(KeyCodes, MapsModifierBits) {
   EXPECT_EQ(platform::qt::modifierBits(kNone), 0);
-  EXPECT_EQ(platform::qt::modifierBits(kShift | Qt::AltModifier), 5);
-  EXPECT_EQ(platform::qt::modifierBits(kShift | kCtrl | Qt::AltModifier | kPad), 7);
+  EXPECT_EQ(platform::qt::modifierBits(kShift | Qt::AltModifier), kShiftBit | kAltBit);
+  EXPECT_EQ(platform::qt::modifierBits(kShift | kCtrl | Qt::AltModifier | kPad),
+            kShiftBit | kCtrlBit | kAltBit);
 }
 
 }  // namespace

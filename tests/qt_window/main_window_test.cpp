@@ -7,9 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "platform/input_codes.h"
+
 namespace {
 
 using ::testing::ElementsAre;
+using namespace platform::input;
+
+// The record of one handler call, as the fixture writes it.
+std::string call(const char* what, int a, int b) {
+  return std::string(what) + " " + std::to_string(a) + " " + std::to_string(b);
+}
 
 struct MainWindowTest : ::testing::Test {
   MainWindowTest() {
@@ -23,9 +31,7 @@ struct MainWindowTest : ::testing::Test {
     window.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
   }
-  void record(const char* what, int a, int b) {
-    calls.push_back(std::string(what) + " " + std::to_string(a) + " " + std::to_string(b));
-  }
+  void record(const char* what, int a, int b) { calls.push_back(call(what, a, b)); }
   platform::qt::MainWindow window;
   std::vector<std::string> calls;
 };
@@ -41,15 +47,19 @@ TEST_F(MainWindowTest, PassesKeysOnAsVirtualKeyCodes) {
   QTest::keyClick(&window, Qt::Key_Tab);
   QTest::keyClick(&window, Qt::Key_F6);
   QTest::keyClick(&window, Qt::Key_Escape);
-  EXPECT_THAT(calls, ElementsAre("key 66 1", "key 66 2", "key 66 0", "key 49 1", "key 101 0",
-                                 "key 38 3", "key 13 0", "key 9 0", "key 117 0", "key 27 0"));
+  EXPECT_THAT(
+      calls,
+      ElementsAre(call("key", 'B', kShiftBit), call("key", 'B', kCtrlBit), call("key", 'B', 0),
+                  call("key", '1', kShiftBit), call("key", kKeyNumpad0 + 5, 0),
+                  call("key", kKeyUp, kShiftBit | kCtrlBit), call("key", kKeyEnter, 0),
+                  call("key", kKeyTab, 0), call("key", kKeyF6, 0), call("key", kKeyEscape, 0)));
 }
 
 TEST_F(MainWindowTest, PassesRepeatsOnLikePresses) {
   QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier, QString(), true);
   QCoreApplication::sendEvent(&window, &repeat);
   QCoreApplication::sendEvent(&window, &repeat);
-  EXPECT_THAT(calls, ElementsAre("key 40 0", "key 40 0"));
+  EXPECT_THAT(calls, ElementsAre(call("key", kKeyDown, 0), call("key", kKeyDown, 0)));
 }
 
 TEST_F(MainWindowTest, PassesButtonsAndMovesOn) {
@@ -60,7 +70,9 @@ TEST_F(MainWindowTest, PassesButtonsAndMovesOn) {
   QTest::mouseRelease(&window, Qt::RightButton, Qt::ShiftModifier, QPoint(10, 20));
   QTest::mousePress(&window, Qt::MiddleButton, Qt::AltModifier, QPoint(10, 20));
   QTest::mouseRelease(&window, Qt::MiddleButton, Qt::AltModifier, QPoint(10, 20));
-  EXPECT_THAT(calls, ElementsAre("move 10 20", "button 1 0", "button 2 1", "button 4 4"));
+  EXPECT_THAT(calls, ElementsAre("move 10 20", call("button", kLeftButton, 0),
+                                 call("button", kRightButton, kShiftBit),
+                                 call("button", kMiddleButton, kAltBit)));
 }
 
 TEST_F(MainWindowTest, AsksToEndOnCloseAndStaysSilentOnceDetached) {

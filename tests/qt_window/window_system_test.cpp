@@ -16,13 +16,14 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/qt/instance_lock.h"
+#include "platform/fake/fake_platform.h"
+#include "platform/posix/instance_lock.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
-using Claim = platform::qt::InstanceLock::Claim;
+using Claim = platform::posix::InstanceLock::Claim;
 
 struct TempFolder {
   TempFolder() {
@@ -37,8 +38,8 @@ struct TempFolder {
 TEST(InstanceLock, RefusesASecondHolderUntilTheFirstEnds) {
   TempFolder folder;
   const std::string lockPath = folder.path + "/tonefield.lock";
-  auto first = std::make_unique<platform::qt::InstanceLock>(lockPath);
-  platform::qt::InstanceLock second(lockPath);
+  auto first = std::make_unique<platform::posix::InstanceLock>(lockPath);
+  platform::posix::InstanceLock second(lockPath);
   EXPECT_EQ(first->claim(), Claim::kHeld);
   EXPECT_EQ(second.claim(), Claim::kTakenByAnother);
   first.reset();
@@ -61,7 +62,7 @@ TEST(InstanceLock, SaysWhyNoLockCanBeMade) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    platform::qt::InstanceLock lock(c.path);
+    platform::posix::InstanceLock lock(c.path);
     EXPECT_EQ(lock.claim(), Claim::kUnavailable);
     EXPECT_EQ(lock.unavailableReason(), c.reason);
   }
@@ -75,7 +76,7 @@ TEST(InstanceLock, IgnoresTheStaleLockOfACrashedRun) {
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    platform::qt::InstanceLock held(lockPath);
+    platform::posix::InstanceLock held(lockPath);
     const char claimed = held.claim() == Claim::kHeld ? 'y' : 'n';
     if (::write(ready[1], &claimed, 1) != 1) ::_exit(1);
     ::pause();
@@ -84,7 +85,7 @@ TEST(InstanceLock, IgnoresTheStaleLockOfACrashedRun) {
   char claimed = 0;
   ASSERT_EQ(::read(ready[0], &claimed, 1), 1);
   ASSERT_EQ(claimed, 'y');
-  platform::qt::InstanceLock mine(lockPath);
+  platform::posix::InstanceLock mine(lockPath);
   EXPECT_EQ(mine.claim(), Claim::kTakenByAnother);
   ::kill(child, SIGKILL);
   ::waitpid(child, nullptr, 0);
@@ -95,7 +96,7 @@ TEST(InstanceLock, IgnoresTheStaleLockOfACrashedRun) {
 }
 
 TEST(InstanceLock, NamesTheLockAfterTheDisplay) {
-  const std::string path = platform::qt::defaultInstanceLockPath("tonefield");
+  const std::string path = platform::posix::defaultInstanceLockPath("tonefield");
   const std::string display = qEnvironmentVariable("DISPLAY", "nodisplay").toStdString();
   EXPECT_NE(path.find("/tonefield-"), std::string::npos) << path;
   EXPECT_NE(path.find(".lock"), std::string::npos) << path;
@@ -106,11 +107,13 @@ TEST(InstanceLock, NamesTheLockAfterTheDisplay) {
 
 struct WindowSystemTest : ::testing::Test {
   TempFolder folder;
-  platform::qt::QtWindowSystem window{folder.path + "/lock"};
+  platform::fake::Log log;
+  platform::fake::FakeLogger logger{log};
+  platform::qt::QtWindowSystem window{logger, folder.path + "/lock"};
 };
 
 TEST_F(WindowSystemTest, ClaimsTheInstanceOnce) {
-  platform::qt::QtWindowSystem other{folder.path + "/lock"};
+  platform::qt::QtWindowSystem other{logger, folder.path + "/lock"};
   EXPECT_TRUE(window.claimSingleInstance());
   EXPECT_FALSE(other.claimSingleInstance());
 }
@@ -118,19 +121,15 @@ TEST_F(WindowSystemTest, ClaimsTheInstanceOnce) {
 TEST_F(WindowSystemTest, RunsOnSayingSoOnceWhenNoLockCanBeMade) {
   // A control byte in the folder's name shows escaped, on the one line.
   const std::string lockPath = folder.path + "/no\nfolder/lock";
-  platform::qt::QtWindowSystem first{lockPath};
-  platform::qt::QtWindowSystem second{lockPath};
-  ::testing::internal::CaptureStderr();
-  const bool firstRuns = first.claimSingleInstance();
-  const bool firstRunsAgain = first.claimSingleInstance();
-  const std::string said = ::testing::internal::GetCapturedStderr();
-  EXPECT_TRUE(firstRuns);
-  EXPECT_TRUE(firstRunsAgain);
-  EXPECT_EQ(said, "tonefield: no single-copy check: cannot open " + folder.path +
-                      "/no\\x0afolder/lock: No such file or directory\n");
-  ::testing::internal::CaptureStderr();
+  platform::qt::QtWindowSystem first{logger, lockPath};
+  platform::qt::QtWindowSystem second{logger, lockPath};
+  EXPECT_TRUE(first.claimSingleInstance());
+  EXPECT_TRUE(first.claimSingleInstance());
+  const std::string said = "no single-copy check: cannot open " + folder.path +
+                           "/no\\x0afolder/lock: No such file or directory";
+  EXPECT_THAT(logger.lines, ElementsAre(said));
   EXPECT_TRUE(second.claimSingleInstance());
-  EXPECT_NE(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_THAT(logger.lines, ElementsAre(said, said));
 }
 
 TEST_F(WindowSystemTest, ListsMatchingRegularFilesSortedWithoutCase) {
@@ -145,6 +144,12 @@ TEST_F(WindowSystemTest, ListsMatchingRegularFilesSortedWithoutCase) {
   EXPECT_THAT(window.listFiles({folder.path, "a", {".wav"}}), ElementsAre("A.WAV", "apple.wav"));
   EXPECT_THAT(window.listFiles({folder.path, "B", {".WAV"}}), ElementsAre("b.wav", "Bell.wav"));
   EXPECT_THAT(window.listFiles({folder.path + "/missing", "", {".wav"}}), ElementsAre());
+}
+
+TEST_F(WindowSystemTest, ListsNamesEqualButForCaseInByteOrder) {
+  for (const char* name : {"bell.wav", "Bell.wav", "BELL.wav", "apple.wav"}) folder.touch(name);
+  EXPECT_THAT(window.listFiles({folder.path, "", {".wav"}}),
+              ElementsAre("apple.wav", "BELL.wav", "Bell.wav", "bell.wav"));
 }
 
 TEST_F(WindowSystemTest, KeepsNamesThatAreNotUtf8ByteForByte) {
@@ -198,7 +203,7 @@ TEST_F(WindowSystemTest, EndingInsideTheLoopStopsTimersAndHandlers) {
                                   new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier));
     }
   });
-  platform::qt::MainWindowHandlers handlers;
+  platform::WindowHandlers handlers;
   handlers.keyDown = [&](int, int) { ++keys; };
   window.mainWindow().setHandlers(handlers);
   timer->setInterval(1);
@@ -214,7 +219,7 @@ TEST_F(WindowSystemTest, EndingInsideAPumpEndsTheProcessOnceTheHandlerReturns) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
-        platform::qt::MainWindowHandlers handlers;
+        platform::WindowHandlers handlers;
         handlers.keyDown = [&](int, int) {
           window.endProgram();
           std::fprintf(stderr, "handler returns\n");

@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "platform/fake/fake_platform.h"
+#include "platform/input_codes.h"
 #include "tonefield/core/form1.h"
 
 namespace {
 
 using Flags = std::vector<std::uint32_t>;
 using tonefield::Form1;
+using namespace platform::input;
 
 struct ClickCase {
   const char* name;
@@ -21,17 +23,17 @@ struct ClickCase {
 };
 
 const ClickCase kClicks[] = {
-    {"press left", &Form1::pressmouse, 1, {2}},
-    {"press right", &Form1::pressmouse, 2, {8}},
-    {"press middle", &Form1::pressmouse, 4, {32}},
+    {"press left", &Form1::pressmouse, kLeftButton, {2}},
+    {"press right", &Form1::pressmouse, kRightButton, {8}},
+    {"press middle", &Form1::pressmouse, kMiddleButton, {32}},
     {"press unknown", &Form1::pressmouse, 3, {0}},
-    {"release left", &Form1::releasemouse, 1, {4}},
-    {"release right", &Form1::releasemouse, 2, {16}},
-    {"release middle", &Form1::releasemouse, 4, {64}},
+    {"release left", &Form1::releasemouse, kLeftButton, {4}},
+    {"release right", &Form1::releasemouse, kRightButton, {16}},
+    {"release middle", &Form1::releasemouse, kMiddleButton, {64}},
     {"release unknown", &Form1::releasemouse, 0, {0}},
-    {"click right", &Form1::clickmouse, 2, {8, 16}},
-    {"click middle", &Form1::clickmouse, 4, {32, 64}},
-    {"double click left", &Form1::doubleclickmouse, 1, {2, 4, 2, 4}},
+    {"click right", &Form1::clickmouse, kRightButton, {8, 16}},
+    {"click middle", &Form1::clickmouse, kMiddleButton, {32, 64}},
+    {"double click left", &Form1::doubleclickmouse, kLeftButton, {2, 4, 2, 4}},
     {"double click unknown", &Form1::doubleclickmouse, 7, {0, 0, 0, 0}},
 };
 

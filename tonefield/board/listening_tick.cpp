@@ -4,9 +4,15 @@
 #include "tonefield/core/numbers.h"
 
 namespace tonefield {
+namespace {
 
-inline constexpr double kMargin = 300;
-inline constexpr double kSilentVolume = -5000;
+constexpr double kMargin = 300;
+constexpr double kSilentVolume = -5000;
+// Board units over which volume falls from full to silent and pan turns from
+// centre to full.
+constexpr double kHearingRadius = 500;
+
+}  // namespace
 
 void Form1::timer1Tick() {
   centermouse();
@@ -23,11 +29,11 @@ void Form1::timer1Tick() {
       const double dx = cursorX - cellX(hearCol[i], hearRow[i]);
       const double dy = cursorY - cellY(hearCol[i], hearRow[i]);
       const double d = boardDistance(dx, dy);
-      double volume = (-5000 * d) / 500 - extraDamp;
+      double volume = (-5000 * d) / kHearingRadius - extraDamp;
       if (volume > 0) volume = 0;
       if (volume < kSilentVolume) volume = kSilentVolume;
       setvol(i, volume + loudnessOffset(i));
-      double pan = (-10000 * dx) / 500;
+      double pan = (-10000 * dx) / kHearingRadius;
       if (pan < -10000) pan = -10000;
       if (pan > 10000) pan = 10000;
       setpan(i, pan);

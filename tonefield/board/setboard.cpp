@@ -12,6 +12,8 @@ namespace tonefield {
 namespace {
 
 constexpr const char* kWavPattern = "*.wav";
+// The centre of a used square of side cells lies (side - 1) of these from cell 1.
+constexpr double kHalfCellSpacing = kCellSpacing / 2;
 
 // The side of the square for n files: the whole part of the root, plus one.
 int usedSide(std::size_t n) {
@@ -85,8 +87,8 @@ void Form1::setboard(const std::string& tempm) {
   // The same files in the same cells, placed by sound when that order is on.
   arrangeBoard();
 
-  cursorX = (side - 1) * 275.0;
-  cursorY = (side - 1) * 275.0;
+  cursorX = (side - 1) * kHalfCellSpacing;
+  cursorY = (side - 1) * kHalfCellSpacing;
   sethears();
   Timer1->setEnabled(true);
 }

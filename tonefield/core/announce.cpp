@@ -1,5 +1,3 @@
-#include <cstdio>
-
 #include "platform/log_text.h"
 #include "tonefield/core/form1.h"
 #include "tonefield/core/voxlet_command.h"
@@ -11,8 +9,8 @@ void Form1::announce(const std::string& text) {
   // whole, so blanks, commas and quotes in a file name reach it unchanged.
   const VoxletCommand command = voxletCommand(programFolder, text);
   if (!seams.process.startDetached(command.program, command.args)) {
-    std::fprintf(stderr, "tonefield: cannot start %s; not spoken: %s\n",
-                 platform::logText(command.program).c_str(), platform::logText(text).c_str());
+    seams.log.log("cannot start " + platform::logText(command.program) +
+                  "; not spoken: " + platform::logText(text));
   }
 }
 

@@ -1,6 +1,7 @@
 // The main window: the whole program state and every operation on it. The
-// operations are defined in the subsystem folders (board/, input/, ...); all
-// run on the window thread, one at a time.
+// operations are defined in the subsystem folders (board/, input/, ...), each
+// group below names its files; all run on the window thread, one at a time.
+// README's Layout section has the same map as a table.
 #pragma once
 
 #include <array>
@@ -55,38 +56,47 @@ class Form1 {
 
   // --- Event entry points -------------------------------------------------
   // Runs the start-up sequence, ending with the first board layout.
-  void load();
-  void keyDown(int keyCode, int shift);
-  void mouseDown(int button, int shift);
-  void mouseMove(double x, double y);
-  void timer1Tick();
-  void holderTick();
+  void load();                            // core/startup.cpp
+  void keyDown(int keyCode, int shift);   // input/key_commands.cpp
+  void mouseDown(int button, int shift);  // input/button_commands.cpp
+  void mouseMove(double x, double y);     // input/pointer_capture.cpp
+  void timer1Tick();                      // board/listening_tick.cpp
+  void holderTick();                      // unwired/hold.cpp
 
   // --- Public operations --------------------------------------------------
+  // Pointer: input/pointer_capture.cpp.
   void MoveMouseCursor(std::int32_t X, std::int32_t Y, platform::WindowHandle hwnd);
-  void hold(double seconds);
+  void centermouse();
+  // Voice table: core/voices.cpp.
   void setvol(int z, double w);
   void setpan(int z, double w);
   void setsound(int z, const std::string& tempm);
+  // Unwired: unwired/hold.cpp, unwired/phrases.cpp, unwired/effect_voices.cpp.
+  void hold(double seconds);
   void saynumber(double temp);
   void saycoords(double tempa, double tempb);
   void makesound(const std::string& tempm, double tempv, double tempp);
-  void centermouse();
+  // Board: board/setboard.cpp, board/sethears.cpp.
   void setboard(const std::string& tempm);
   void sethears();
+  // Clipboard export: selection/clipboard_export.cpp.
   void toclipboard();
 
-  // Speaks text by starting voxlet; never waits.
+  // Speaks text by starting voxlet; never waits. core/announce.cpp.
   void announce(const std::string& text);
+  // Nearest-cell search: input/nearest_cell.cpp.
   CellRef nearestcell() const;
   CellRef nearestfile() const;
   void snaptofile();
+  // Selection list: selection/selection_list.cpp.
   void selectnearest();
   void togglenearest();
 
   // --- Keys beyond the standard table ------------------------------------
   // Reached from keyDown unless options.strict; dispatch in
-  // input/extra_keys.cpp, the operations in orientation/ and arrangement/.
+  // input/extra_keys.cpp, the say* operations and toggleSteadyPointer in
+  // orientation/orientation_keys.cpp, the other toggles in
+  // arrangement/arrangement_keys.cpp.
   void extraKeyDown(int keyCode, int shift);
   void sayKeys();                 // F1: the key table, or silence if it is speaking
   void sayHere();                 // Tab: the nearest file and where it is
@@ -98,6 +108,7 @@ class Form1 {
   void toggleSteadyPointer();     // F7: steady pointer or as the pointer rule sets
 
   // The steady pointer and the edge cue, beyond the standard rules.
+  // orientation/steady_pointer.cpp and orientation/edge_cue.cpp.
   bool steadyPointerOn() const;
   // After a warp: counts the pointer's movement no event has reported, then
   // takes the warp's target (screen pixels) as where the next event moves from.
@@ -117,13 +128,14 @@ class Form1 {
   // target loudness when matching is on; 0 otherwise.
   double loudnessOffset(int z);
 
-  // Synthetic button presses; reached by no event.
+  // Synthetic button presses; reached by no event. unwired/synthetic_clicks.cpp.
   void pressmouse(int button);
   void releasemouse(int button);
   void clickmouse(int button);
   void doubleclickmouse(int button);
 
-  // The shared clipboard monitor object, created on first use.
+  // The shared clipboard monitor object, created on first use; core/form1.cpp,
+  // which also builds the state and creates Timer1 and holder.
   Form2& form2();
 
   // --- Program state ------------------------------------------------------

@@ -3,8 +3,12 @@
 #include "tonefield/core/version.h"
 
 namespace tonefield {
+namespace {
 
-inline constexpr int kPriorityLevel = 2;
+// The device's cooperative level for the window; the audio seam may ignore it.
+constexpr int kPriorityLevel = 2;
+
+}  // namespace
 
 void Form1::load() {
   if (!seams.window.claimSingleInstance()) {
@@ -15,14 +19,12 @@ void Form1::load() {
   File1.path = soundFolder.empty() ? programFolder : soundFolder;
 
   versionText = kVersionText;
-  seams.window.setCaption("Tonefield (v" + versionText + ") - by Veltane");
+  seams.window.setCaption(kCaption);  // "Tonefield (v" + versionText + ") - by Veltane"
 
   audioRoot = &seams.audio;
   soundDevice = audioRoot->openDefaultDevice();
   if (!soundDevice) {
-    seams.window.showMessage(
-        "Unable to start DirectSound. Check to see that your sound card is properly installed",
-        "Tonefield - Veltane");
+    seams.window.showMessage(kNoDeviceMessage, kNoDeviceTitle);
     seams.window.endProgram();
     return;
   }

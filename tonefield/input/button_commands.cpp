@@ -1,14 +1,14 @@
 // The button handler: a button always acts at the listening position.
+#include "platform/input_codes.h"
 #include "tonefield/core/form1.h"
 
 namespace tonefield {
 
-inline constexpr int kLeftButton = 1;
-inline constexpr int kRightButton = 2;
+using namespace platform::input;
 
 void Form1::mouseDown(int button, int shift) {
   if (button == kLeftButton && shift == 0) selectnearest();
-  if (button == kLeftButton && shift == 1) togglenearest();
+  if (button == kLeftButton && shift == kShiftBit) togglenearest();
   if (button == kRightButton) snaptofile();
 }
 

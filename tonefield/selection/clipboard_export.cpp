@@ -5,9 +5,12 @@
 #include "tonefield/unwired/form2.h"
 
 namespace tonefield {
+namespace {
 
 // The drop always carries at least this many slots, empty ones after the names.
-inline constexpr std::size_t kDropSlots = 501;
+constexpr std::size_t kDropSlots = 501;
+
+}  // namespace
 
 void Form1::toclipboard() {
   // A selection larger than the fixed table gets a table that fits it, so no

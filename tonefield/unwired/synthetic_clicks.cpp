@@ -1,15 +1,13 @@
 // Synthetic button presses and releases at the pointer's position.
 #include <cstdint>
 
+#include "platform/input_codes.h"
 #include "tonefield/core/form1.h"
 
 namespace tonefield {
 namespace {
 
-// Button codes as button events carry them.
-inline constexpr int kLeftButton = 1;
-inline constexpr int kRightButton = 2;
-inline constexpr int kMiddleButton = 4;
+using namespace platform::input;
 
 // Picks the down or up flag of a button; 0 for an unknown code.
 std::uint32_t buttonFlags(int button, bool down) {

@@ -3,11 +3,11 @@
 
 #include <spawn.h>
 
-namespace platform::qt {
+namespace platform::posix {
 
 // Initialises attr for a child in a session of its own with default signals
 // and an empty signal mask; false when attr cannot be initialised. The caller
 // destroys attr.
 bool initDetachedSpawnAttributes(posix_spawnattr_t& attr);
 
-}  // namespace platform::qt
+}  // namespace platform::posix

@@ -1,8 +1,8 @@
-#include "platform/qt/detached_spawn.h"
+#include "platform/posix/detached_spawn.h"
 
 #include <signal.h>
 
-namespace platform::qt {
+namespace platform::posix {
 
 bool initDetachedSpawnAttributes(posix_spawnattr_t& attr) {
   if (posix_spawnattr_init(&attr) != 0) return false;
@@ -16,4 +16,4 @@ bool initDetachedSpawnAttributes(posix_spawnattr_t& attr) {
   return true;
 }
 
-}  // namespace platform::qt
+}  // namespace platform::posix

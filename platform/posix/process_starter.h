@@ -6,8 +6,8 @@
 
 #include "platform/process.h"
 
-namespace platform {
+namespace platform::posix {
 
-std::unique_ptr<ProcessStarter> makeQtProcessStarter();
+std::unique_ptr<ProcessStarter> makeProcessStarter();
 
-}  // namespace platform
+}  // namespace platform::posix

@@ -1,4 +1,4 @@
-#include "platform/qt/qt_process.h"
+#include "platform/posix/process_starter.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -14,11 +14,11 @@
 #include <thread>
 #include <vector>
 
-#include "platform/qt/detached_spawn.h"
+#include "platform/posix/detached_spawn.h"
 
 extern char** environ;
 
-namespace platform {
+namespace platform::posix {
 namespace {
 
 // Calls the system directly: this C library's pidfd header lacks C linkage.
@@ -115,9 +115,9 @@ class Reaper {
   std::thread thread_;
 };
 
-class QtProcessStarter final : public ProcessStarter {
+class PosixProcessStarter final : public ProcessStarter {
  public:
-  ~QtProcessStarter() override {
+  ~PosixProcessStarter() override {
     for (const auto& [token, fd] : stoppable_) close(fd);
   }
 
@@ -167,7 +167,7 @@ class QtProcessStarter final : public ProcessStarter {
     argv.push_back(nullptr);
 
     posix_spawnattr_t attr;
-    if (!qt::initDetachedSpawnAttributes(attr)) return 0;
+    if (!initDetachedSpawnAttributes(attr)) return 0;
     pid_t pid = 0;
     const int error = posix_spawn(&pid, program.c_str(), nullptr, &attr, argv.data(), environ);
     posix_spawnattr_destroy(&attr);
@@ -195,8 +195,8 @@ class QtProcessStarter final : public ProcessStarter {
 
 }  // namespace
 
-std::unique_ptr<ProcessStarter> makeQtProcessStarter() {
-  return std::make_unique<QtProcessStarter>();
+std::unique_ptr<ProcessStarter> makeProcessStarter() {
+  return std::make_unique<PosixProcessStarter>();
 }
 
-}  // namespace platform
+}  // namespace platform::posix

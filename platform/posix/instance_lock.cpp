@@ -1,4 +1,4 @@
-#include "platform/qt/instance_lock.h"
+#include "platform/posix/instance_lock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace platform::qt {
+namespace platform::posix {
 namespace {
 
 // Keeps a display name usable as part of a file name.
@@ -63,4 +63,4 @@ std::string defaultInstanceLockPath(const std::string& program) {
   return folder + "/" + program + "-" + fileSafe(display) + ".lock";
 }
 
-}  // namespace platform::qt
+}  // namespace platform::posix

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace platform::qt {
+namespace platform::posix {
 
 class InstanceLock {
  public:
@@ -36,4 +36,4 @@ class InstanceLock {
 // $XDG_RUNTIME_DIR (else the temporary folder), named after the display.
 std::string defaultInstanceLockPath(const std::string& program);
 
-}  // namespace platform::qt
+}  // namespace platform::posix
