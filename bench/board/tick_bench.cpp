@@ -30,6 +30,11 @@ void BM_TickWithFourFreeSlots(benchmark::State& state) {
   }
   state.counters["cells"] = form.boardSide * form.boardSide;
 }
-BENCHMARK(BM_TickWithFourFreeSlots)->Arg(0)->Arg(624)->Arg(2500)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TickWithFourFreeSlots)
+    ->Arg(0)
+    ->Arg(624)
+    ->Arg(2500)
+    ->Arg(10000)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -18,7 +18,7 @@ TEST(HoldTest, WaitsAtLeastTheTimeWhileTheListeningTickGoesOn) {
 
   platform::fake::FakePlatform fake;
   platform::qt::QtWindowSystem window;
-  const platform::Seams seams{window,          fake.audio,   fake.pointer,
+  const platform::Seams seams{window,         fake.audio,   fake.pointer,
                               fake.clipboard, fake.process, fake.monitor};
   tonefield::Form1 form(seams);
   form.soundDevice = fake.audio.openDefaultDevice();
