@@ -11,11 +11,14 @@ if ! "$format" --version | grep -q 'version 14\.'; then
 fi
 
 mapfile -d '' files < <(git ls-files -z '*.c' '*.cc' '*.cpp' '*.h' '*.hpp')
-bad=()
-for f in "${files[@]}"; do
-  [[ -f $f ]] || continue  # deleted but not yet staged
-  "$format" --style=file --dry-run --Werror "$f" 2>/dev/null || bad+=("$f")
-done
+# Lists the files that need formatting, a few per clang-format process, in
+# parallel; a file deleted but not yet staged is passed over.
+mapfile -t bad < <(printf '%s\0' "${files[@]}" | xargs -0 -r -n 8 -P "$(nproc)" sh -c '
+  format=$1; shift
+  for f; do
+    [ -f "$f" ] || continue
+    "$format" --style=file --dry-run --Werror "$f" 2>/dev/null || echo "$f"
+  done' sh "$format" | sort)
 for f in "${bad[@]}"; do
   diff -u --label "$f" --label "$f (clang-format)" "$f" <("$format" --style=file "$f") | head -30 || true
 done
