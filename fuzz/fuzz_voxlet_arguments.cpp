@@ -4,21 +4,17 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "fuzz/fuzz_check.h"
 #include "voxlet/arguments.h"
 
 namespace {
 
-// Stops the run with a message, so libFuzzer saves the input that broke an invariant.
-[[noreturn]] void fail(const char* what) {
-  std::fprintf(stderr, "invariant broken: %s\n", what);
-  std::abort();
-}
+using fuzz::fail;
 
 std::string stripSpaces(const std::string& s) {
   const auto first = s.find_first_not_of(' ');

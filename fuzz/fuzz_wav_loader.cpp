@@ -5,22 +5,17 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
+#include "fuzz/fuzz_check.h"
 #include "platform/sdl/wav_loader.h"
 
 namespace {
 
+using fuzz::fail;
+
 constexpr int kRates[] = {22050, 44100, 48000};
 constexpr std::size_t kMaxSeconds = 3600;
-
-// Stops the run with a message, so libFuzzer saves the input that broke an invariant.
-[[noreturn]] void fail(const char* what) {
-  std::fprintf(stderr, "invariant broken: %s\n", what);
-  std::abort();
-}
 
 // Keeps one in-memory file for the whole run; the loader reopens it by its /proc path.
 struct MemoryFile {

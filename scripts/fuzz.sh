@@ -2,7 +2,9 @@
 # Builds the libFuzzer targets with clang in build/fuzz and runs each for a
 # bounded time (TONEFIELD_FUZZ_SECONDS, default 60) over a scratch copy of the
 # seed corpus. Fails when a target finds a crash, leak, timeout or memory
-# blow-up; the inputs that did it are kept in build/fuzz/findings.
+# blow-up; the inputs that did it are kept in build/fuzz/findings. A finding
+# copied into its target's folder of fuzz/corpus replays under ctest in every
+# build from then on.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${TONEFIELD_FUZZ_SECONDS:-60}

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The test command: installs what is missing, builds the normal and the
-# sanitizer configuration, and runs every test of both.
+# sanitizer configuration, checks the format and clang-tidy's findings, and
+# runs every test of both.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -19,6 +20,8 @@ cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=Debug -DTONEFIELD_WERROR=ON \
 cmake --build build/tsan -j"$jobs" --target audio_tests
 
 status=0
+scripts/check-format.sh || status=1
+scripts/check-tidy.sh build/release || status=1
 (cd build/release && ctest --output-on-failure -j"$jobs" -LE e2e) || status=1
 (cd build/release && ctest --output-on-failure -L e2e) || status=1
 scripts/fuzz.sh || status=1

@@ -4,21 +4,22 @@ import math
 import os
 import re
 import subprocess
+import sys
 import threading
 import time
 
-RATE = 48000
+# The end-to-end tests' helpers: one Goertzel level, one WAV writer, one program folder.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "e2e", "lib"))
+from tone_level import RATE, goertzel  # noqa: E402
+
 THRESHOLD = 0.02 * 32768  # the null sink records exact zeros in silence
 
 
 def level_db(samples, frequency):
-    """The level of one frequency in dB of a full-scale sine (Goertzel)."""
-    k = 2 * math.cos(2 * math.pi * frequency / RATE)
-    s1 = s2 = 0.0
-    for x in samples:
-        s1, s2 = x / 32768 + k * s1 - s2, s1
-    power = max(s1 * s1 + s2 * s2 - k * s1 * s2, 1e-30)
-    return 20 * math.log10(2 * math.sqrt(power) / max(len(samples), 1))
+    """The level of one frequency in 16-bit samples, in dB of a full-scale
+    sine; about -300 dB when it is absent."""
+    amplitude = goertzel([x / 32768 for x in samples], frequency)
+    return 20 * math.log10(max(amplitude, 2e-15 / max(len(samples), 1)))
 
 
 class Recorder:

@@ -20,6 +20,8 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lib"))
 from capture import Recorder, level_db, sink_input_latencies  # noqa: E402
+import program_folder as folders  # noqa: E402
+from wav_files import sox_sine  # noqa: E402
 
 ROUNDS = int(os.environ.get("IDLE_ROUNDS", "3"))
 WINDOW_SECONDS = float(os.environ.get("IDLE_WINDOW_SECONDS", "10"))
@@ -134,17 +136,11 @@ class Measured:
 
 
 def program_folder(root, bin_dir):
-    folder = os.path.join(root, "three")
-    os.makedirs(folder)
-    shutil.copy(os.path.join(bin_dir, "tonefield"), folder)
-    with open(os.path.join(folder, "voxlet"), "w") as f:
-        f.write("#!/bin/sh\n")
-    os.chmod(os.path.join(folder, "voxlet"), 0o755)
+    folder = folders.make(os.path.join(root, "three"), bin_dir, "silent")
     files = []
     for name, frequency in zip("abc", FREQUENCIES_HZ):
         path = os.path.join(folder, f"{name}.wav")
-        subprocess.run(["sox", "-q", "-n", "-r", "48000", "-c", "2", "-b", "16", path,
-                        "synth", "5", "sine", str(frequency), "vol", "0.5"], check=True)
+        sox_sine(path, frequency, 5, channels=2, quiet=True)
         files.append(path)
     return folder, files
 

@@ -20,6 +20,8 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lib"))
 from capture import RATE, Recorder, level_db, sink_input_latencies  # noqa: E402
+import program_folder as folders  # noqa: E402
+from wav_files import sox_sine  # noqa: E402
 
 ROUNDS = 5
 LATENCY_ROUNDS = 12
@@ -72,21 +74,13 @@ class Pointer:
 
 
 def sine_wav(path, seconds, rate=48000, channels=1, frequency=440):
-    subprocess.run(["sox", "-q", "-n", "-r", str(rate), "-c", str(channels), "-b", "16", path,
-                    "synth", str(seconds), "sine", str(frequency), "vol", "0.5"], check=True)
+    sox_sine(path, frequency, seconds, rate, channels=channels, quiet=True)
 
 
 def program_folder(root, name, bin_dir):
     """A folder holding tonefield and a voxlet stand-in that appends the
     wall-clock time of each announcement to the file "spoken"."""
-    folder = os.path.join(root, name)
-    os.makedirs(folder)
-    shutil.copy(os.path.join(bin_dir, "tonefield"), folder)
-    stand_in = os.path.join(folder, "voxlet")
-    with open(stand_in, "w") as f:
-        f.write('#!/bin/sh\necho "$(date +%s.%N) $*" >>"$(dirname "$0")/spoken"\n')
-    os.chmod(stand_in, 0o755)
-    return folder
+    return folders.make(os.path.join(root, name), bin_dir, "timed")
 
 
 class Tonefield:

@@ -11,8 +11,7 @@ sine_wav "$program/ignored.wav" 300 0.3
 sine_wav "$sounds/one.wav" 440 0.5
 sine_wav "$sounds/two.wav" 660 0.5
 
-(cd "$WORK" && exec "$program/tonefield" "my sounds" >"$WORK/stdout" 2>"$WORK/stderr") &
-TF_PID=$!
+start_tonefield --cwd "$WORK" "$program" "my sounds"
 for _ in $(seq 100); do
   [[ -s $program/spoken ]] && break
   sleep 0.1

@@ -6,9 +6,8 @@ source "$TF_SOURCE/e2e/lib/common.sh"
 folder=$WORK/program
 make_program_folder "$folder"
 sox -q -n -r 48000 -b 16 -c 1 "$folder/loud sine.wav" synth 2 sine 1000 gain -0.5
-"$folder/tonefield" >"$folder/log" 2>&1 &
-tonefield_pid=$!
-window=$(wait_for_window "$TF_CAPTION" 10) || fail "no main window"
+start_tonefield "$folder"
+window=$TF_WINDOW
 sleep 1.5
 timeout 3 parecord -d cap.monitor --latency-msec=20 --file-format=wav "$folder/capture.wav" || true
 stats=$(sox "$folder/capture.wav" -n remix - stat 2>&1)
@@ -17,9 +16,9 @@ freq=$(awk '/Rough +frequency/{print $3}' <<<"$stats")
 echo "capture: RMS $rms, rough frequency $freq Hz"
 awk -v r="$rms" 'BEGIN{exit !(r > 0.002)}' || fail "the capture is silent (RMS $rms)"
 awk -v f="$freq" 'BEGIN{exit !(f > 900 && f < 1100)}' || fail "the capture is not 1 kHz ($freq Hz)"
-expect_native_stream "$tonefield_pid"
+expect_native_stream "$TF_PID"
 
 xdotool windowactivate --sync "$window" key --clearmodifiers Escape
-wait_for_exit "$tonefield_pid" 2 || fail "Escape did not end the program"
+wait_for_exit "$TF_PID" 2 || fail "Escape did not end the program"
 ((exit_status == 0)) || fail "program ended with status $exit_status"
 echo "PASS"

@@ -7,9 +7,9 @@ folder=$WORK/program
 make_program_folder "$folder"
 sine_wav "$folder/a tone.wav" 1000 1
 sine_wav "$folder/b tone.wav" 1000 1
-"$folder/tonefield" >"$folder/first.log" 2>&1 &
-tonefield_pid=$!
-window=$(wait_for_window "$TF_CAPTION" 10) || fail "no window named '$TF_CAPTION'"
+start_tonefield "$folder"
+window=$TF_WINDOW
+[[ $(xdotool getwindowname "$window") == "$TF_CAPTION" ]] || fail "the window is named '$(xdotool getwindowname "$window")', not '$TF_CAPTION'"
 sleep 1.5  # lets the window settle at its final size
 
 read -r x y width height < <(xwininfo -id "$window" |
@@ -33,10 +33,10 @@ echo "second copy ended after $elapsed_ms ms with status $second_status"
 ((elapsed_ms < 1000)) || fail "second copy took $elapsed_ms ms"
 [[ ! -s $folder/second.log ]] || fail "second copy printed: $(cat "$folder/second.log")"
 [[ $(xdotool search --onlyvisible --name "Tonefield" | wc -l) -eq 1 ]] || fail "more than one window"
-kill -0 "$tonefield_pid" || fail "the first copy ended"
+kill -0 "$TF_PID" || fail "the first copy ended"
 
 # The window manager's own close command (Alt+F4 in openbox).
 xdotool key --window "$window" --clearmodifiers alt+F4
-wait_for_exit "$tonefield_pid" 3 || fail "closing the window did not end the program"
+wait_for_exit "$TF_PID" 3 || fail "closing the window did not end the program"
 ((exit_status == 0)) || fail "program ended with status $exit_status after close"
 echo "PASS"

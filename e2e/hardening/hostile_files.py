@@ -5,11 +5,12 @@
   hostile_files.py spoken DIR       checks DIR/spoken against the walk
   hostile_files.py clipboard DIR F  checks the uri-list in file F against the walk
 """
-import math
 import os
-import struct
 import sys
 import urllib.parse
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lib"))
+import wav_files  # noqa: E402
 
 RATE = 48000
 LONG = b"x" * 251  # with ".wav", a name of 255 bytes, the most a folder takes
@@ -40,22 +41,11 @@ GONE = {0, 1}  # entries that cannot be loaded by the time the walk reaches them
 
 
 def sine(freq, seconds):
-    frames = int(RATE * seconds)
-    data = b"".join(
-        struct.pack("<h", int(16384 * math.sin(2 * math.pi * freq * i / RATE)))
-        for i in range(frames)
-    )
-    return wav_header(len(data)) + data
+    return wav_files.sine_wav(freq, seconds, RATE, 16384)
 
 
 def wav_header(data_size, riff_size=None, fmt_size=16):
-    fmt = struct.pack("<HHIIHH", 1, 1, RATE, RATE * 2, 2, 16)
-    riff = riff_size if riff_size is not None else 36 + data_size
-    return (
-        b"RIFF" + struct.pack("<I", riff) + b"WAVE"
-        + b"fmt " + struct.pack("<I", fmt_size) + fmt
-        + b"data" + struct.pack("<I", data_size)
-    )
+    return wav_files.wav_header(data_size, RATE, riff_size=riff_size, fmt_size=fmt_size)
 
 
 def content(kind):

@@ -10,13 +10,15 @@
   soak_tools.py spoken DIR COUNT      checks that every announcement has a known
                                       form and a right count; prints a summary
 """
-import array
 import collections
 import math
 import os
 import random
 import re
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lib"))
+from wav_files import sine_wav  # noqa: E402
 
 FIRSTS = "abcdefghijklmnopqrstuvwxyz0123456789"
 
@@ -26,16 +28,7 @@ def names(count):
 
 
 def wav(rate, freq, seconds):
-    frames = int(rate * seconds)
-    samples = array.array(
-        "h", (int(12000 * math.sin(2 * math.pi * freq * i / rate)) for i in range(frames))
-    )
-    data = samples.tobytes()
-    header = b"RIFF" + (36 + len(data)).to_bytes(4, "little") + b"WAVEfmt "
-    header += (16).to_bytes(4, "little") + (1).to_bytes(2, "little") + (1).to_bytes(2, "little")
-    header += rate.to_bytes(4, "little") + (2 * rate).to_bytes(4, "little")
-    header += (2).to_bytes(2, "little") + (16).to_bytes(2, "little")
-    return header + b"data" + len(data).to_bytes(4, "little") + data
+    return sine_wav(freq, seconds, rate, 12000)
 
 
 SOUNDS = 24

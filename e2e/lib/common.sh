@@ -25,39 +25,37 @@ trap e2e_cleanup EXIT
 
 # Makes a program folder DIR holding copies of tonefield and voxlet. With
 # "recording", voxlet is a stand-in that appends its argument text,
-# NUL-ended, to DIR/spoken.
+# NUL-ended, to DIR/spoken: make_program_folder DIR [real|recording]
 make_program_folder() {
-  local dir=$1 voxlet=${2:-real}
-  mkdir -p "$dir"
-  cp "$TF_BUILD/bin/tonefield" "$dir/"
-  if [[ $voxlet == recording ]]; then
-    cat >"$dir/voxlet" <<'SH'
-#!/bin/sh
-# Holds a lock while appending: printf may write a text with a newline in
-# two pieces, which another stand-in could split.
-dir=$(dirname "$0")
-exec 9>>"$dir/spoken.lock"
-flock 9
-printf '%s\0' "$*" >>"$dir/spoken"
-SH
-    chmod +x "$dir/voxlet"
-  else
-    cp "$TF_BUILD/bin/voxlet" "$dir/"
-  fi
+  python3 "$E2E_LIB/program_folder.py" "$1" "$TF_BUILD/bin" "${2:-real}"
 }
 
 # Writes a sine WAV: sine_wav PATH FREQUENCY [SECONDS] [RATE] [AMPLITUDE]
 sine_wav() {
-  sox -n -r "${4:-48000}" -c 1 -b 16 "$1" synth "${3:-2}" sine "$2" vol "${5:-0.5}"
+  python3 "$E2E_LIB/wav_files.py" sine "$1" "$2" "${3:-2}" "${4:-48000}" "${5:-0.5}"
 }
 
-# Starts the tonefield of DIR, with ARGS, and waits for its main window to
-# show; sets TF_PID and TF_WINDOW. The caption tells the main window from Qt's
-# hidden ones: start_tonefield DIR [ARGS...]
+# Starts the tonefield of DIR with ARGS, its output in DIR/stdout and
+# DIR/stderr, and waits for its main window to show; sets TF_PID and
+# TF_WINDOW. The caption tells the main window from Qt's hidden ones.
+#   start_tonefield [--cwd FOLDER] [--no-window] DIR [ARGS...]
+# --cwd runs it in FOLDER instead of DIR; --no-window returns at once, for a
+# program that is not to show its main window.
 start_tonefield() {
-  local dir=$1 main=(--onlyvisible --name '^Tonefield \(')
-  (cd "$dir" && exec ./tonefield "${@:2}" >"$dir/stdout" 2>"$dir/stderr") &
+  local cwd= wait_window=yes main=(--onlyvisible --name '^Tonefield \(')
+  while (($#)); do
+    case $1 in
+      --cwd) cwd=$2; shift 2 ;;
+      --no-window) wait_window=no; shift ;;
+      *) break ;;
+    esac
+  done
+  local dir=$1
+  shift
+  (cd "${cwd:-$dir}" && exec "$dir/tonefield" "$@" >"$dir/stdout" 2>"$dir/stderr") &
   TF_PID=$!
+  TF_WINDOW=
+  [[ $wait_window == yes ]] || return 0
   for _ in $(seq 100); do
     xdotool search --pid "$TF_PID" "${main[@]}" >/dev/null 2>&1 && break
     kill -0 "$TF_PID" 2>/dev/null || fail "tonefield ended at start: $(cat "$dir/stderr")"
@@ -88,6 +86,7 @@ wait_for_exit() {
     if ! kill -0 "$pid" 2>/dev/null; then
       exit_status=0
       wait "$pid" || exit_status=$?
+      [[ $pid != "$TF_PID" ]] || TF_PID=
       return 0
     fi
     sleep 0.05

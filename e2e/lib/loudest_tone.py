@@ -5,11 +5,10 @@ Prints "LEFT RIGHT" in dB relative to full scale of a sine, -200 for silence.
 A short burst of the tone, which the level of the whole capture would average
 away, shows here at its own level.
 """
-import array
 import math
 import sys
 
-from tone_level import RATE, goertzel
+from tone_level import RATE, goertzel, read_channels
 
 WINDOW_FRAMES = RATE // 10
 
@@ -23,12 +22,8 @@ def loudest_db(samples, freq):
 
 
 def main():
-    data = array.array("h")
-    with open(sys.argv[1], "rb") as f:
-        data.frombytes(f.read())
+    left, right = read_channels(sys.argv[1], skip_seconds=0)
     freq = float(sys.argv[2])
-    left = [v / 32768.0 for v in data[0::2]]
-    right = [v / 32768.0 for v in data[1::2]]
     print("%.1f %.1f" % (loudest_db(left, freq), loudest_db(right, freq)))
 
 

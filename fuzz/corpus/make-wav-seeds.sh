@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Writes the WAV seed corpus: tiny valid files in many encodings (sox) and a
-# few broken headers (python3). Run from anywhere; rewrites fuzz/corpus/wav.
+# few broken headers (python3). Run from anywhere; rewrites fuzz/corpus/wav
+# but keeps the saved findings there (crash-*, leak-*, timeout-*, oom-*).
 set -euo pipefail
 out="$(cd "$(dirname "$0")" && pwd)/wav"
-rm -rf "$out" && mkdir -p "$out" && cd "$out"
+mkdir -p "$out" && cd "$out"
+find . -maxdepth 1 -type f ! -name 'crash-*' ! -name 'leak-*' ! -name 'timeout-*' ! -name 'oom-*' -delete
 
 tone() {  # name rate channels seconds sox-output-options...
   local name=$1 rate=$2 channels=$3 seconds=$4

@@ -90,6 +90,7 @@ class FakeSound final : public Sound {
   const std::string& path() const { return path_; }
   int volume() const { return volume_; }
   int pan() const { return pan_; }
+  int id() const { return id_; }
   bool looping() const { return looping_; }
   // Simulates a once-played sound reaching its end.
   void finish() { playing_ = false; }
