@@ -29,8 +29,10 @@ class Sound {
 class AudioDevice {
  public:
   virtual ~AudioDevice() = default;
-  // Decodes the whole file before returning. A file that cannot be loaded
-  // gives a silent sound (and one line on stderr); never null.
+  // Decodes a short file whole before returning; a long one returns after
+  // reading its header and is decoded ahead while it plays, with the same
+  // frames. A file that cannot be loaded gives a silent sound (and one line on
+  // stderr); never null.
   virtual std::unique_ptr<Sound> load(const std::string& path) = 0;
   // Makes the device follow the window's activation: sounds are heard only
   // while the window is active.

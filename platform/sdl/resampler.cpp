@@ -2,8 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace platform::sdl {
+
+std::size_t primeFrames(int inRate, int outRate, std::size_t total) {
+  const auto inStep = static_cast<std::size_t>(inRate / std::gcd(inRate, outRate));
+  const std::size_t prime = inStep <= kPrimeFrames ? kPrimeFrames / inStep * inStep : kPrimeFrames;
+  return std::min(prime, total);
+}
 
 Resampler makeResampler(int inRate, int outRate, std::size_t channels, std::string* error) {
   soxr_io_spec_t format = soxr_io_spec(SOXR_FLOAT32_I, SOXR_INT16_I);

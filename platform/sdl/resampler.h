@@ -20,6 +20,12 @@ struct SoxrCloser {
 };
 using Resampler = std::unique_ptr<soxr, SoxrCloser>;
 
+// Returns the frames of priming for a file of total frames: kPrimeFrames
+// rounded down to a whole number of the rates' common period where one fits,
+// so that the output dropped for the priming is a whole number of frames and
+// the output keeps the file's own timing.
+std::size_t primeFrames(int inRate, int outRate, std::size_t total);
+
 // Null with *error set when soxr refuses.
 Resampler makeResampler(int inRate, int outRate, std::size_t channels, std::string* error);
 

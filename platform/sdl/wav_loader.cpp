@@ -21,6 +21,8 @@ namespace platform::sdl {
 namespace {
 
 constexpr std::size_t kChunkFrames = 16384;
+// Bounds the memory of a whole decoding: only a sound of unknown length comes near it,
+// since a long sound of known length is streamed.
 constexpr std::size_t kMaxSeconds = 3600;
 // Resampling runs in pieces of at least kMinPieceFrames on up to this many threads.
 constexpr std::size_t kMaxThreads = 4;
@@ -117,13 +119,13 @@ bool readConverted(const SoundFile& file, SampleBuffer& out) {
   return true;
 }
 
-// Returns the file's last frames (at most kPrimeFrames), folded, and rewinds;
+// Returns the file's last frames (the priming for outRate), folded, and rewinds;
 // empty when the file cannot seek there.
-std::vector<float> readTail(const SoundFile& file, bool* rewound) {
+std::vector<float> readTail(const SoundFile& file, int outRate, bool* rewound) {
   *rewound = true;
   const long long total = file.frames();
   if (!file.info().seekable || total <= 0) return {};
-  const std::size_t n = static_cast<std::size_t>(std::min<long long>(kPrimeFrames, total));
+  const std::size_t n = primeFrames(file.rate(), outRate, static_cast<std::size_t>(total));
   std::vector<float> tail;
   FoldingReader reader(file);
   if (reader.seek(total - static_cast<long long>(n)) && reader.next(n) == n)
@@ -139,7 +141,7 @@ std::vector<float> readTail(const SoundFile& file, bool* rewound) {
 bool readResampled(const SoundFile& file, int outRate, SampleBuffer& out, std::string* error) {
   const auto oc = static_cast<std::size_t>(file.outChannels());
   bool rewound = true;
-  const std::vector<float> tail = readTail(file, &rewound);
+  const std::vector<float> tail = readTail(file, outRate, &rewound);
   if (!rewound) {
     *error = "cannot seek in the file";
     return false;
@@ -299,7 +301,7 @@ bool readResampledInParallel(const SoundFile& file, int outRate, std::size_t max
   std::int16_t* dst = out.room(outTotal, &available);
   if (!dst || available < outTotal) return false;
 
-  const std::size_t prime = kPrimeFrames / inStep * inStep;
+  const std::size_t prime = primeFrames(info.samplerate, outRate, total);
   const std::size_t pieces = std::min(threads, total / kMinPieceFrames);
   const std::size_t length = total / pieces / inStep * inStep;
   const auto oc = static_cast<std::size_t>(file.outChannels());
@@ -331,10 +333,8 @@ bool readResampledInParallel(const SoundFile& file, int outRate, std::size_t max
   return true;
 }
 
-LoadResult decode(const std::string& path, int outputRate) {
+LoadResult decode(std::unique_ptr<SoundFile> file, int outputRate) {
   std::string error;
-  const std::unique_ptr<SoundFile> file = SoundFile::open(path, &error);
-  if (!file) return failure(error);
   const SF_INFO& info = file->info();
 
   // Trusts the claimed length only as far as the file's size allows.
@@ -368,15 +368,41 @@ LoadResult decode(const std::string& path, int outputRate) {
   return r;
 }
 
-}  // namespace
-
-LoadResult loadWav(const std::string& path, int outputRate) {
-  // Turns a failed allocation for a very long sound into a load error.
+// Turns a failed allocation for a very long sound into a load error.
+template <typename Load>
+LoadResult guarded(Load load) {
   try {
-    return decode(path, outputRate);
+    return load();
   } catch (const std::bad_alloc&) {
     return failure("not enough memory");
   }
+}
+
+bool isLong(const SoundFile& file) {
+  return file.info().seekable &&
+         file.frames() > static_cast<long long>(file.rate()) * kStreamSeconds;
+}
+
+}  // namespace
+
+LoadResult loadWav(const std::string& path, int outputRate) {
+  return guarded([&] {
+    std::string error;
+    std::unique_ptr<SoundFile> file = SoundFile::open(path, &error);
+    return file ? decode(std::move(file), outputRate) : failure(error);
+  });
+}
+
+LoadResult loadSound(const std::string& path, int outputRate) {
+  return guarded([&] {
+    std::string error;
+    std::unique_ptr<SoundFile> file = SoundFile::open(path, &error);
+    if (!file) return failure(error);
+    if (!isLong(*file)) return decode(std::move(file), outputRate);
+    LoadResult r;
+    r.stream = SoundStream::start(std::move(file), outputRate, &r.error);
+    return r;
+  });
 }
 
 }  // namespace platform::sdl
