@@ -1,5 +1,7 @@
 #include "platform/sdl/sound_stream.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <chrono>
 #include <system_error>
@@ -87,6 +89,8 @@ void SoundStream::waitForWork(std::chrono::milliseconds wait) {
 }
 
 void SoundStream::run() {
+  // Named, so that a look at the process tells decoders from the other threads.
+  pthread_setname_np(pthread_self(), kThreadName);
   const auto c = static_cast<std::size_t>(channels_);
   // The head first, in pieces, so that a start plays as soon as its first piece is there.
   for (std::size_t ready = 0; ready < headFrames_ && !stop_.load(std::memory_order_acquire);) {
@@ -125,6 +129,10 @@ void SoundStream::run() {
     decoder_->produce(to, n);
     ring_.commit(n);
   }
+  // Lets go of the file at once; the head and the ring go with the stream, once the
+  // audio thread can no longer read them.
+  decoder_.reset();
+  file_.reset();
   stopped_.store(true, std::memory_order_release);
 }
 

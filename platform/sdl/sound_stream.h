@@ -25,6 +25,8 @@ class SoundStream {
  public:
   // Frames of the head and of the ring: about 2.7 s each at 48 kHz.
   static constexpr std::size_t kBufferFrames = std::size_t{1} << 17;
+  // The decoder thread's name, as /proc/PID/task/TID/comm shows it.
+  static constexpr const char* kThreadName = "tf-decoder";
 
   // Starts decoding file at outRate on a thread of its own. Null with *error
   // set when the file cannot be decoded or no thread can be had.
@@ -43,7 +45,8 @@ class SoundStream {
   void rewind();
   // Window thread. Asks the decoder thread to end, without waiting.
   void requestStop();
-  // True once the decoder thread has ended; joining it then does not wait.
+  // True once the decoder thread has ended and closed the file; joining it
+  // then does not wait.
   bool stopped() const { return stopped_.load(std::memory_order_acquire); }
   // True while the decoder has nothing to do: the head decoded and the ring
   // full for the latest start. For tests and figures.
