@@ -50,6 +50,14 @@ void LoopDecoder::restart() {
 }
 
 void LoopDecoder::skip(std::size_t frames) {
+  if (direct_ && error_.empty()) {
+    // Without a resampler every frame stands alone: a seek gives what decoding would.
+    const std::size_t to = (position_ + frames) % total_;
+    if (reader_.seek(static_cast<long long>(to))) {
+      position_ = to;
+      return;
+    }
+  }
   const std::size_t each = drop_.size() / static_cast<std::size_t>(channels_);
   while (frames > 0) {
     const std::size_t n = std::min(frames, each);

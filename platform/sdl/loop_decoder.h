@@ -30,7 +30,7 @@ class LoopDecoder {
   void produce(std::int16_t* out, std::size_t frames);
   // Goes back to the loop's first frame.
   void restart();
-  // Decodes and drops frames.
+  // Moves on by frames, as decoding and dropping them would.
   void skip(std::size_t frames);
 
  private:

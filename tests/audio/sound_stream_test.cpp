@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -208,6 +209,58 @@ TEST(SoundStreamTest, TheBankStreamsLongSoundsAndReleasesTheirThreadsAndFiles) {
   }
   EXPECT_EQ(entries("/proc/self/task"), threads);
   EXPECT_EQ(entries("/proc/self/fd"), fds);
+  bank->setRunning(false);
+}
+
+TEST(SoundStreamTest, StreamsChangeHandsSafelyWhileAnotherThreadRenders) {
+  platform::fake::Log log;
+  platform::fake::FakeWindowSystem window{log};
+  auto bank = std::make_shared<platform::sdl::SoundBank>(kDeviceRate);
+  bank->followActivation(window);
+  window.activate(true);
+  TempFolder dir;
+  const std::string a = dir.path("a.wav"), b = dir.path("b.wav");
+  ASSERT_TRUE(audio_test::writeSine(a, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, kDeviceRate,
+                                    kSeconds * kDeviceRate));
+  ASSERT_TRUE(
+      audio_test::writeSine(b, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 1, 44100, kSeconds * 44100));
+  const std::size_t threads = entries("/proc/self/task");
+
+  bank->setRunning(true);
+  std::atomic<bool> done{false};
+  std::atomic<int> badBuffers{0};
+  std::thread audio([&] {
+    std::vector<float> out(2 * 256);
+    while (!done.load()) {
+      bank->mixer().render(out.data(), 256);
+      // One voice sounds at a time: the sine's half scale, resampling's overshoot aside.
+      for (float v : out)
+        if (!std::isfinite(v) || std::abs(v) > 0.51f) {
+          badBuffers.fetch_add(1);
+          break;
+        }
+    }
+  });
+  std::unique_ptr<platform::Sound> voice;
+  for (int i = 0; i < 60; ++i) {
+    voice = bank->load(i % 2 ? a : b);  // drops the voice before
+    voice->play(i % 3 != 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(i % 4 * 3));
+    if (i % 5 == 0) voice->play(true);  // a restart
+    if (i % 7 == 0) voice->stop();
+  }
+  voice.reset();
+  testing::internal::CaptureStderr();
+  for (int tries = 0; tries < 10000 && entries("/proc/self/task") > threads + 1; ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    voice = bank->load(a);  // collects what the renderer and the decoders let go of
+    voice.reset();
+  }
+  done = true;
+  audio.join();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(badBuffers.load(), 0);
+  EXPECT_EQ(entries("/proc/self/task"), threads);
   bank->setRunning(false);
 }
 
