@@ -32,8 +32,10 @@ class Sound {
 class AudioDevice {
  public:
   virtual ~AudioDevice() = default;
-  // Returns a new idle sound owned by the caller; never null. A file that
-  // cannot be loaded gives a silent sound and one line in the log.
+  // Decodes a short file whole before returning; a long one returns after
+  // reading its header and is decoded ahead while it plays, with the same
+  // frames. A file that cannot be loaded gives a silent sound and one line in the
+  // log; never null. The caller owns the sound.
   virtual std::unique_ptr<Sound> load(const std::string& path) = 0;
   // Makes the device follow the window's activation: sounds are heard only
   // while the window is active. level is the cooperative level asked for

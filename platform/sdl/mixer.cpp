@@ -67,10 +67,17 @@ void Mixer::assign(int slot, const Pcm* pcm) {
   command(s, 0);
 }
 
+void Mixer::assign(int slot, SoundStream* stream) {
+  Slot& s = slots_[static_cast<std::size_t>(slot)];
+  s.stream.store(stream, std::memory_order_release);
+  command(s, 0);
+}
+
 void Mixer::release(int slot) {
   Slot& s = slots_[static_cast<std::size_t>(slot)];
   command(s, 0);
   s.pcm.store(nullptr, std::memory_order_release);
+  s.stream.store(nullptr, std::memory_order_release);
 }
 
 void Mixer::play(int slot, bool loop) {
@@ -125,13 +132,16 @@ void Mixer::mixSlot(Slot& s, float* out, std::size_t frames) noexcept {
   const std::uint32_t serial = serialOf(word);
   const StereoGain target = unpackGain(s.gain.load(std::memory_order_acquire));
   const bool fresh = serial != s.seenSerial;
+  SoundStream* stream = s.stream.load(std::memory_order_acquire);
   if (fresh) {
     s.seenSerial = serial;
     s.position = 0;
+    s.sounded = false;
+    if (stream) s.cursor = stream->begin();
     s.current = target;  // a new start takes its gains at once
   }
   if ((word & kPlaying) == 0) return;
-  const Pcm* pcm = s.pcm.load(std::memory_order_acquire);
+  const Pcm* pcm = stream ? nullptr : s.pcm.load(std::memory_order_acquire);
   const bool loop = (word & kLoop) != 0;
 
   const StereoGain g0{s.current.left * kSampleScale, s.current.right * kSampleScale};
@@ -141,27 +151,41 @@ void Mixer::mixSlot(Slot& s, float* out, std::size_t frames) noexcept {
   const StereoGain step{(g1.left - g0.left) / n, (g1.right - g0.right) / n};
   s.current = target;
 
-  bool ended = pcm == nullptr || pcm->frames == 0;
+  const std::size_t length = stream ? stream->frames() : pcm ? pcm->frames : 0;
+  const int channels = stream ? stream->channels() : pcm ? pcm->channels : 1;
+  bool ended = length == 0;
   std::size_t done = 0;
   while (!ended && done < frames) {
-    if (s.position >= pcm->frames) {
+    if (s.position >= length) {
       if (!loop) {
         ended = true;
         break;
       }
       s.position = 0;
     }
-    const std::size_t chunk = std::min(frames - done, pcm->frames - s.position);
-    const std::int16_t* src =
-        pcm->samples.get() + s.position * static_cast<std::size_t>(pcm->channels);
+    std::size_t chunk = std::min(frames - done, length - s.position);
+    const std::int16_t* src;
+    if (stream) {
+      src = stream->read(s.cursor, s.position, chunk, &chunk);
+      if (!src) {
+        // The decoder is behind: silence for the rest of the buffer. A start that has not
+        // sounded yet only waits for its first frames.
+        if (s.sounded) underruns_.fetch_add(1, std::memory_order_relaxed);
+        break;
+      }
+    } else {
+      src = pcm->samples.get() + s.position * static_cast<std::size_t>(channels);
+    }
     if (ramp)
-      addFrames(src, pcm->channels, out + 2 * done, chunk, g0, step, done + 1);
+      addFrames(src, channels, out + 2 * done, chunk, g0, step, done + 1);
     else
-      addFramesSteady(src, pcm->channels, out + 2 * done, chunk, g1);
+      addFramesSteady(src, channels, out + 2 * done, chunk, g1);
+    if (stream) stream->advance(s.cursor, chunk);
+    s.sounded = true;
     s.position += chunk;
     done += chunk;
   }
-  if (!ended && !loop && s.position >= pcm->frames) ended = true;
+  if (!ended && !loop && s.position >= length) ended = true;
   if (ended) {
     // Fails harmlessly when the window thread sent a new command meanwhile.
     std::uint64_t expected = word;

@@ -11,6 +11,7 @@
 
 #include "platform/sdl/gain.h"
 #include "platform/sdl/pcm.h"
+#include "platform/sdl/sound_stream.h"
 
 namespace platform::sdl {
 
@@ -25,6 +26,9 @@ class Mixer {
   // Window thread. Puts sound data into an idle slot; pcm must outlive its use
   // by render (see callbacksDone).
   void assign(int slot, const Pcm* pcm);
+  // Window thread. Puts a streamed sound into an idle slot; stream must outlive
+  // its use by render, as pcm does.
+  void assign(int slot, SoundStream* stream);
   // Window thread. Stops the slot and detaches its data.
   void release(int slot);
   // Window thread. Starts the slot from its first frame.
@@ -44,6 +48,9 @@ class Mixer {
   // Number of render calls completed; data detached before reading n may be
   // freed once this exceeds n.
   std::uint64_t callbacksDone() const { return callbacksDone_.load(std::memory_order_seq_cst); }
+  // Any thread. The times a streamed voice found its decoder behind after it began
+  // to sound, and played silence for the rest of a buffer.
+  std::uint64_t underruns() const { return underruns_.load(std::memory_order_relaxed); }
 
  private:
   // Control word: serial << 32 | flags. The window thread bumps the serial on
@@ -53,11 +60,14 @@ class Mixer {
 
   struct alignas(64) Slot {
     std::atomic<const Pcm*> pcm{nullptr};
+    std::atomic<SoundStream*> stream{nullptr};  // instead of pcm
     std::atomic<std::uint64_t> control{0};
     std::atomic<std::uint64_t> gain{0};  // left and right float bits; full until set
     // Owned by the audio thread.
     std::uint32_t seenSerial = 0;
     std::size_t position = 0;
+    SoundStream::Cursor cursor;
+    bool sounded = false;  // since the last start
     StereoGain current;
   };
 
@@ -68,6 +78,7 @@ class Mixer {
   std::atomic<bool> audible_{false};
   float master_ = 0;  // audio thread
   std::atomic<std::uint64_t> callbacksDone_{0};
+  std::atomic<std::uint64_t> underruns_{0};
 };
 
 // Render never waits only if no atomic it touches falls back to a lock.

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+
 #include "platform/log_text.h"
 #include "platform/sdl/audio_driver.h"
 #include "platform/sdl/sound_bank.h"
@@ -45,6 +47,7 @@ class SdlAudioDevice final : public AudioDevice {
     // Closing waits for the running callback, so nothing reads the data afterwards.
     SDL_CloseAudioDevice(id_);
     bank_->setRunning(false);
+    if (std::getenv("TONEFIELD_AUDIO_STATISTICS")) bank_->reportStatistics();
   }
   std::unique_ptr<Sound> load(const std::string& path) override {
     // A lost device may stop calling back (SDL 2 goes on), so dropped sounds must not wait for it.

@@ -12,16 +12,28 @@ namespace platform::sdl {
 
 namespace {
 
-// A sound held in one mixer slot.
+// A sound held in one mixer slot: decoded whole, or streamed.
 class SlotSound final : public Sound {
  public:
-  SlotSound(std::shared_ptr<SoundBank> bank, int slot, std::unique_ptr<Pcm> pcm)
-      : bank_(std::move(bank)), slot_(slot), pcm_(std::move(pcm)) {
+  SlotSound(std::shared_ptr<SoundBank> bank, int slot, std::unique_ptr<Pcm> pcm,
+            std::unique_ptr<SoundStream> stream)
+      : bank_(std::move(bank)), slot_(slot), pcm_(std::move(pcm)), stream_(std::move(stream)) {
     bank_->mixer().setGain(slot_, channelGains(volume_, pan_));
-    bank_->mixer().assign(slot_, pcm_.get());
+    if (stream_)
+      bank_->mixer().assign(slot_, stream_.get());
+    else
+      bank_->mixer().assign(slot_, pcm_.get());
   }
-  ~SlotSound() override { bank_->retire(slot_, std::move(pcm_)); }
-  void play(bool loop) override { bank_->mixer().play(slot_, loop); }
+  ~SlotSound() override {
+    if (stream_) stream_->requestStop();
+    bank_->retire(slot_, std::move(pcm_), std::move(stream_));
+  }
+  void play(bool loop) override {
+    // The decoder already stands at the start for the first play; later ones take it back.
+    if (stream_ && played_) stream_->rewind();
+    played_ = true;
+    bank_->mixer().play(slot_, loop);
+  }
   void stop() override { bank_->mixer().stop(slot_); }
   int status() const override { return bank_->mixer().playing(slot_) ? 1 : 0; }
   void setVolume(int attenuationCentibels) override {
@@ -37,6 +49,8 @@ class SlotSound final : public Sound {
   std::shared_ptr<SoundBank> bank_;
   int slot_;
   std::unique_ptr<Pcm> pcm_;
+  std::unique_ptr<SoundStream> stream_;
+  bool played_ = false;
   int volume_ = 0;
   int pan_ = 0;
 };
@@ -68,7 +82,7 @@ SoundBank::SoundBank(int deviceRate, Logger& log) : deviceRate_(deviceRate), log
 
 std::unique_ptr<Sound> SoundBank::load(const std::string& path) {
   collect();
-  LoadResult loaded = loadWav(path, deviceRate_);
+  LoadResult loaded = loadSound(path, deviceRate_);
   if (!loaded.ok()) {
     reportLoadFailure(log_, path, loaded.error);
     return std::make_unique<SilentSound>();
@@ -84,8 +98,10 @@ std::unique_ptr<Sound> SoundBank::load(const std::string& path) {
     reportLoadFailure(log_, path, "too many sounds loaded at once");
     return std::make_unique<SilentSound>();
   }
-  return std::make_unique<SlotSound>(shared_from_this(), slot,
-                                     std::make_unique<Pcm>(std::move(loaded.pcm)));
+  std::unique_ptr<Pcm> pcm;
+  if (!loaded.stream) pcm = std::make_unique<Pcm>(std::move(loaded.pcm));
+  return std::make_unique<SlotSound>(shared_from_this(), slot, std::move(pcm),
+                                     std::move(loaded.stream));
 }
 
 void SoundBank::followActivation(WindowSystem& window) {
@@ -101,13 +117,14 @@ void SoundBank::setRunning(bool running) {
 }
 
 void SoundBank::freeDropped() {
+  // A stream's decoder ends within one piece of decoding.
   for (Retired& r : retired_) freeSlots_.push_back(r.slot);
   retired_.clear();
 }
 
-void SoundBank::retire(int slot, std::unique_ptr<Pcm> pcm) {
+void SoundBank::retire(int slot, std::unique_ptr<Pcm> pcm, std::unique_ptr<SoundStream> stream) {
   mixer_.release(slot);
-  retired_.push_back(Retired{slot, std::move(pcm), mixer_.callbacksDone()});
+  retired_.push_back(Retired{slot, std::move(pcm), std::move(stream), mixer_.callbacksDone()});
   collect();
 }
 
@@ -115,9 +132,15 @@ void SoundBank::collect() {
   const std::uint64_t done = mixer_.callbacksDone();
   std::erase_if(retired_, [&](Retired& r) {
     if (running_ && done <= r.callbacksBefore) return false;
+    // Joins a decoder only once it has ended, so the window thread never waits for one.
+    if (r.stream && !r.stream->stopped()) return false;
     freeSlots_.push_back(r.slot);
     return true;
   });
+}
+
+void SoundBank::reportStatistics() const {
+  log_.log("audio underruns: " + std::to_string(mixer_.underruns()));
 }
 
 int SoundBank::takeSlot() {

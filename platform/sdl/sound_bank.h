@@ -22,8 +22,8 @@ class SoundBank : public std::enable_shared_from_this<SoundBank> {
   SoundBank(const SoundBank&) = delete;
   SoundBank& operator=(const SoundBank&) = delete;
 
-  // Decodes path into a new idle sound; a file that cannot be loaded gives a
-  // silent sound and one line in the log.
+  // Loads path into a new idle sound (a long one streamed); a file that
+  // cannot be loaded gives a silent sound and one line in the log.
   std::unique_ptr<Sound> load(const std::string& path);
   // Lets the output be heard only while the window is active; the output
   // stays muted until the window reports itself active.
@@ -39,17 +39,21 @@ class SoundBank : public std::enable_shared_from_this<SoundBank> {
   int deviceRate() const { return deviceRate_; }
   Mixer& mixer() { return mixer_; }
 
+  // Writes the mixer's underrun count to stderr, for soak tests and figures.
+  void reportStatistics() const;
+
   // Used by the sounds: a dropped slot and its data go to the retire list.
-  void retire(int slot, std::unique_ptr<Pcm> pcm);
+  void retire(int slot, std::unique_ptr<Pcm> pcm, std::unique_ptr<SoundStream> stream);
 
  private:
   struct Retired {
     int slot;
     std::unique_ptr<Pcm> pcm;
+    std::unique_ptr<SoundStream> stream;  // its decoder asked to stop
     std::uint64_t callbacksBefore;  // freed once the mixer has finished more callbacks than this
   };
 
-  // Frees what the audio thread can no longer see.
+  // Frees what the audio thread can no longer see and no decoder still uses.
   void collect();
   // Returns a free slot, or -1 when every slot is taken.
   int takeSlot();

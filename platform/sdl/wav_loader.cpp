@@ -1,13 +1,10 @@
 #include "platform/sdl/wav_loader.h"
 
-#include <fcntl.h>
 #include <sndfile.h>
 #include <soxr.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -16,14 +13,16 @@
 #include <thread>
 #include <vector>
 
+#include "platform/sdl/resampler.h"
+#include "platform/sdl/sound_file.h"
+
 namespace platform::sdl {
 
 namespace {
 
-constexpr int kMaxChannels = 1024;
-constexpr int kMaxRate = 1'000'000;
 constexpr std::size_t kChunkFrames = 16384;
-constexpr std::size_t kPrimeFrames = 4096;  // of the file's far end, fed to the resampler around it
+// Bounds the memory of a whole decoding: only a sound of unknown length comes near it,
+// since a long sound of known length is streamed.
 constexpr std::size_t kMaxSeconds = 3600;
 // Resampling runs in pieces of at least kMinPieceFrames on up to this many threads.
 constexpr std::size_t kMaxThreads = 4;
@@ -35,46 +34,7 @@ LoadResult failure(std::string why) {
   return r;
 }
 
-std::string lowerFirst(std::string s) {
-  if (!s.empty() && s[0] >= 'A' && s[0] <= 'Z') s[0] = static_cast<char>(s[0] - 'A' + 'a');
-  while (!s.empty() && (s.back() == '.' || s.back() == '\n')) s.pop_back();
-  return s;
-}
-
-// Closes a file descriptor on scope exit.
-struct Fd {
-  int fd = -1;
-  ~Fd() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
-struct SndCloser {
-  void operator()(SNDFILE* f) const { sf_close(f); }
-};
-
-struct SoxrCloser {
-  void operator()(soxr* s) const { soxr_delete(s); }
-};
-
 // A growable sample buffer that skips zero-filling, since every sample is written once.
-using Resampler = std::unique_ptr<soxr, SoxrCloser>;
-
-// Makes the resampler every path uses: float frames in, 16-bit frames out, high
-// quality, no dither. Null with *error set when soxr refuses.
-Resampler makeResampler(int inRate, int outRate, std::size_t channels, std::string* error) {
-  soxr_io_spec_t format = soxr_io_spec(SOXR_FLOAT32_I, SOXR_INT16_I);
-  format.flags |= SOXR_NO_DITHER;
-  const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
-  soxr_error_t err = nullptr;
-  Resampler resampler(soxr_create(inRate, outRate, channels, &err, &format, &quality, nullptr));
-  if (err || !resampler) {
-    *error = std::string("cannot resample: ") + (err ? err : "unknown error");
-    resampler.reset();
-  }
-  return resampler;
-}
-
 class SampleBuffer {
  public:
   SampleBuffer(int channels, std::size_t initialFrames, std::size_t maxFrames)
@@ -126,70 +86,29 @@ class SampleBuffer {
   std::size_t used_ = 0;
 };
 
-// Folds interleaved frames of any channel count to outChannels (1 or 2): even
-// channels average into the left, odd ones into the right.
-void fold(const float* in, int channels, float* out, int outChannels, std::size_t frames) {
-  const auto c = static_cast<std::size_t>(channels);
-  if (channels == outChannels) {
-    std::copy(in, in + frames * c, out);
-    return;
-  }
-  const float leftShare = 1.0f / static_cast<float>((channels + 1) / 2);
-  const float rightShare = 1.0f / static_cast<float>(channels / 2);
-  for (std::size_t i = 0; i < frames; ++i) {
-    float l = 0, r = 0;
-    for (std::size_t k = 0; k < c; k += 2) l += in[i * c + k];
-    for (std::size_t k = 1; k < c; k += 2) r += in[i * c + k];
-    out[2 * i] = l * leftShare;
-    out[2 * i + 1] = r * rightShare;
-  }
-}
-
-std::int16_t toInt16(float v) {
-  return static_cast<std::int16_t>(std::lrint(std::clamp(v * 32768.0f, -32768.0f, 32767.0f)));
-}
-
-// Reads 16-bit samples straight into the final buffer: the file is already at the device rate.
-bool readDirect(SNDFILE* f, SampleBuffer& out) {
-  for (;;) {
+// Reads 16-bit samples straight into the final buffer: the file is already at the
+// device rate. Stops at the frames the file truly holds.
+bool readDirect(const SoundFile& file, SampleBuffer& out) {
+  long long left = file.frames() >= 0 ? file.frames() : -1;
+  while (left != 0) {
     std::size_t available = 0;
     std::int16_t* dst = out.room(1, &available);
     if (!dst) return false;
-    const sf_count_t n = sf_readf_short(f, dst, static_cast<sf_count_t>(available));
+    if (left > 0)
+      available =
+          static_cast<std::size_t>(std::min<long long>(left, static_cast<long long>(available)));
+    const sf_count_t n = sf_readf_short(file.handle(), dst, static_cast<sf_count_t>(available));
     if (n <= 0) return true;
     out.commit(static_cast<std::size_t>(n));
+    if (left > 0) left -= n;
   }
+  return true;
 }
 
-// Reads a file in chunks of float frames folded to the output channels.
-class FoldingReader {
- public:
-  FoldingReader(SNDFILE* f, int channels, int outChannels)
-      : f_(f),
-        channels_(channels),
-        outChannels_(outChannels),
-        raw_(kChunkFrames * static_cast<std::size_t>(channels)),
-        folded_(kChunkFrames * static_cast<std::size_t>(outChannels)) {}
-
-  // Returns the number of frames read into frames(); 0 at the end.
-  std::size_t next(std::size_t most = kChunkFrames) {
-    const sf_count_t n = sf_readf_float(f_, raw_.data(), static_cast<sf_count_t>(most));
-    const std::size_t got = n > 0 ? static_cast<std::size_t>(n) : 0;
-    fold(raw_.data(), channels_, folded_.data(), outChannels_, got);
-    return got;
-  }
-  const float* frames() const { return folded_.data(); }
-
- private:
-  SNDFILE* f_;
-  int channels_, outChannels_;
-  std::vector<float> raw_, folded_;
-};
-
 // Decodes to float and folds the channels, at the file's own rate.
-bool readConverted(SNDFILE* f, int channels, int outChannels, SampleBuffer& out) {
-  FoldingReader reader(f, channels, outChannels);
-  const auto oc = static_cast<std::size_t>(outChannels);
+bool readConverted(const SoundFile& file, SampleBuffer& out) {
+  FoldingReader reader(file);
+  const auto oc = static_cast<std::size_t>(file.outChannels());
   while (const std::size_t frames = reader.next()) {
     std::size_t available = 0;
     std::int16_t* dst = out.room(frames, &available);
@@ -200,36 +119,35 @@ bool readConverted(SNDFILE* f, int channels, int outChannels, SampleBuffer& out)
   return true;
 }
 
-// Returns the file's last frames (at most kPrimeFrames), folded, and rewinds;
+// Returns the file's last frames (the priming for outRate), folded, and rewinds;
 // empty when the file cannot seek there.
-std::vector<float> readTail(SNDFILE* f, const SF_INFO& info, int outChannels, bool* rewound) {
+std::vector<float> readTail(const SoundFile& file, int outRate, bool* rewound) {
   *rewound = true;
-  if (!info.seekable || info.frames <= 0) return {};
-  const std::size_t n = static_cast<std::size_t>(std::min<sf_count_t>(kPrimeFrames, info.frames));
+  const long long total = file.frames();
+  if (!file.info().seekable || total <= 0) return {};
+  const std::size_t n = primeFrames(file.rate(), outRate, static_cast<std::size_t>(total));
   std::vector<float> tail;
-  if (sf_seek(f, -static_cast<sf_count_t>(n), SEEK_END) >= 0) {
-    FoldingReader reader(f, info.channels, outChannels);
-    if (reader.next(n) == n)
-      tail.assign(reader.frames(), reader.frames() + n * static_cast<std::size_t>(outChannels));
-  }
-  *rewound = sf_seek(f, 0, SEEK_SET) == 0;
+  FoldingReader reader(file);
+  if (reader.seek(total - static_cast<long long>(n)) && reader.next(n) == n)
+    tail.assign(reader.frames(),
+                reader.frames() + n * static_cast<std::size_t>(file.outChannels()));
+  *rewound = sf_seek(file.handle(), 0, SEEK_SET) == 0;
   return tail;
 }
 
 // Decodes, folds and resamples to outRate. Resamples the sound as a loop: the
 // filter sees the file's end before its start and its start after its end, so
 // a looping voice has no click at the seam.
-bool readResampled(SNDFILE* f, const SF_INFO& info, int outChannels, int outRate, SampleBuffer& out,
-                   std::string* error) {
-  const auto oc = static_cast<std::size_t>(outChannels);
+bool readResampled(const SoundFile& file, int outRate, SampleBuffer& out, std::string* error) {
+  const auto oc = static_cast<std::size_t>(file.outChannels());
   bool rewound = true;
-  const std::vector<float> tail = readTail(f, info, outChannels, &rewound);
+  const std::vector<float> tail = readTail(file, outRate, &rewound);
   if (!rewound) {
     *error = "cannot seek in the file";
     return false;
   }
 
-  const Resampler resampler = makeResampler(info.samplerate, outRate, oc, error);
+  const Resampler resampler = makeResampler(file.rate(), outRate, oc, error);
   if (!resampler) return false;
 
   // Feeds frames (null: the flush) until soxr has taken them all and given all it can.
@@ -260,7 +178,7 @@ bool readResampled(SNDFILE* f, const SF_INFO& info, int outChannels, int outRate
 
   const std::size_t prime = tail.size() / oc;
   if (prime && !feed(tail.data(), prime)) return false;
-  FoldingReader reader(f, info.channels, outChannels);
+  FoldingReader reader(file);
   std::vector<float> head;
   head.reserve(tail.size());
   std::size_t total = 0;
@@ -274,7 +192,7 @@ bool readResampled(SNDFILE* f, const SF_INFO& info, int outChannels, int outRate
   if (!feed(nullptr, 0)) return false;
 
   // Keeps the output of the file itself, without the priming on either side.
-  const double ratio = static_cast<double>(outRate) / info.samplerate;
+  const double ratio = static_cast<double>(outRate) / file.rate();
   out.keep(static_cast<std::size_t>(std::llround(static_cast<double>(prime) * ratio)),
            static_cast<std::size_t>(std::llround(static_cast<double>(total) * ratio)));
   return true;
@@ -308,22 +226,22 @@ struct SharedFile {
 // a handle of its own, primed on each side by prime frames of the loop around
 // them. Every bound is a whole number of the rates' common period, so the
 // pieces line up with the output of one pass over the whole sound.
-bool resamplePiece(SharedFile file, const SF_INFO& info, int outChannels, int outRate,
-                   std::size_t first, std::size_t last, std::size_t prime, std::int16_t* out,
-                   std::size_t outFrames) {
+bool resamplePiece(SharedFile shared, const SoundFile& file, int outRate, std::size_t first,
+                   std::size_t last, std::size_t prime, std::int16_t* out, std::size_t outFrames) {
   SF_VIRTUAL_IO io{SharedFile::length, SharedFile::seek, SharedFile::read, SharedFile::write,
                    SharedFile::tell};
+  const SF_INFO& info = file.info();
   SF_INFO mine{};
-  std::unique_ptr<SNDFILE, SndCloser> f(sf_open_virtual(&io, SFM_READ, &mine, &file));
+  SndHandle f(sf_open_virtual(&io, SFM_READ, &mine, &shared));
   if (!f || mine.frames != info.frames || mine.channels != info.channels) return false;
   sf_command(f.get(), SFC_SET_CLIPPING, nullptr, SF_TRUE);
 
-  const auto oc = static_cast<std::size_t>(outChannels);
+  const auto oc = static_cast<std::size_t>(file.outChannels());
   std::string unused;  // a failed piece falls back to the single pass, which reports
   const Resampler resampler = makeResampler(info.samplerate, outRate, oc, &unused);
   if (!resampler) return false;
 
-  const auto total = static_cast<std::size_t>(info.frames);
+  const auto total = static_cast<std::size_t>(file.frames());
   const std::size_t skip =
       prime * static_cast<std::size_t>(outRate) / static_cast<std::size_t>(info.samplerate);
   std::vector<std::int16_t> made(kChunkFrames * oc);
@@ -347,13 +265,12 @@ bool resamplePiece(SharedFile file, const SF_INFO& info, int outChannels, int ou
   };
 
   // Walks the loop in runs that do not cross its end.
-  FoldingReader reader(f.get(), info.channels, outChannels);
+  FoldingReader reader(file, f.get());
   std::size_t at = first + total - prime, cursor = total;
   const std::size_t end = last + total + prime;
   while (at < end && kept < outFrames) {
     const std::size_t start = at % total;
-    if (start != cursor && sf_seek(f.get(), static_cast<sf_count_t>(start), SEEK_SET) < 0)
-      return false;
+    if (start != cursor && !reader.seek(static_cast<long long>(start))) return false;
     const std::size_t run = std::min({total - start, end - at, kChunkFrames});
     if (reader.next(run) != run || !feed(reader.frames(), run)) return false;
     at += run;
@@ -365,14 +282,15 @@ bool resamplePiece(SharedFile file, const SF_INFO& info, int outChannels, int ou
 // Decodes and resamples a sound in pieces on several threads, each primed as
 // in readResampled; the window thread waits far less long. Returns false, with
 // out still empty, when the file does not suit or a piece fails.
-bool readResampledInParallel(SharedFile file, const SF_INFO& info, int outChannels, int outRate,
-                             std::size_t maxFrames, SampleBuffer& out) {
+bool readResampledInParallel(const SoundFile& file, int outRate, std::size_t maxFrames,
+                             SampleBuffer& out) {
+  const SF_INFO& info = file.info();
   const auto common = static_cast<std::size_t>(std::gcd(info.samplerate, outRate));
   const std::size_t inStep = static_cast<std::size_t>(info.samplerate) / common;
   const std::size_t outStep = static_cast<std::size_t>(outRate) / common;
   const std::size_t threads =
       std::min<std::size_t>(kMaxThreads, std::thread::hardware_concurrency());
-  const auto total = static_cast<std::size_t>(std::max<sf_count_t>(info.frames, 0));
+  const auto total = static_cast<std::size_t>(std::max<long long>(file.frames(), 0));
   if (!info.seekable || total < 2 * kMinPieceFrames || inStep > kPrimeFrames || threads < 2)
     return false;
 
@@ -383,17 +301,17 @@ bool readResampledInParallel(SharedFile file, const SF_INFO& info, int outChanne
   std::int16_t* dst = out.room(outTotal, &available);
   if (!dst || available < outTotal) return false;
 
-  const std::size_t prime = kPrimeFrames / inStep * inStep;
+  const std::size_t prime = primeFrames(info.samplerate, outRate, total);
   const std::size_t pieces = std::min(threads, total / kMinPieceFrames);
   const std::size_t length = total / pieces / inStep * inStep;
-  const auto oc = static_cast<std::size_t>(outChannels);
+  const auto oc = static_cast<std::size_t>(file.outChannels());
   std::vector<char> ok(pieces, 0);
   const auto piece = [&](std::size_t k) {
     const std::size_t first = k * length, last = k + 1 == pieces ? total : first + length;
     const std::size_t outFirst = first / inStep * outStep;
     const std::size_t outLast = k + 1 == pieces ? outTotal : last / inStep * outStep;
     try {
-      ok[k] = resamplePiece(file, info, outChannels, outRate, first, last, prime,
+      ok[k] = resamplePiece({file.fd(), file.fileSize()}, file, outRate, first, last, prime,
                             dst + outFirst * oc, outLast - outFirst);
     } catch (const std::bad_alloc&) {
       ok[k] = 0;
@@ -415,53 +333,34 @@ bool readResampledInParallel(SharedFile file, const SF_INFO& info, int outChanne
   return true;
 }
 
-LoadResult decode(const std::string& path, int outputRate) {
-  // Opens without blocking, so a FIFO or device named .wav cannot stall the load.
-  Fd fd{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
-  if (fd.fd < 0) return failure(lowerFirst(std::strerror(errno)));
-  struct stat st {};
-  if (::fstat(fd.fd, &st) != 0) return failure(lowerFirst(std::strerror(errno)));
-  if (S_ISDIR(st.st_mode)) return failure("is a directory");
-  if (!S_ISREG(st.st_mode)) return failure("not a regular file");
-  if (st.st_size == 0) return failure("empty file");
-
-  SF_INFO info{};
-  std::unique_ptr<SNDFILE, SndCloser> file(sf_open_fd(fd.fd, SFM_READ, &info, SF_FALSE));
-  if (!file) return failure("not a sound file (" + lowerFirst(sf_strerror(nullptr)) + ")");
-  if (info.channels < 1 || info.channels > kMaxChannels)
-    return failure("unsupported channel count " + std::to_string(info.channels));
-  if (info.samplerate < 1 || info.samplerate > kMaxRate)
-    return failure("unsupported sample rate " + std::to_string(info.samplerate));
-  sf_command(file.get(), SFC_SET_CLIPPING, nullptr, SF_TRUE);
+LoadResult decode(std::unique_ptr<SoundFile> file, int outputRate) {
+  std::string error;
+  const SF_INFO& info = file->info();
 
   // Trusts the claimed length only as far as the file's size allows.
-  const auto bytes = static_cast<std::size_t>(st.st_size);
+  const auto bytes = static_cast<std::size_t>(file->fileSize());
   const std::size_t plausible = bytes * 8 / static_cast<std::size_t>(info.channels) + 1;
-  const std::size_t claimed =
-      info.frames > 0 ? std::min(static_cast<std::size_t>(info.frames), plausible) : kChunkFrames;
+  const std::size_t claimed = file->frames() > 0
+                                  ? std::min(static_cast<std::size_t>(file->frames()), plausible)
+                                  : kChunkFrames;
   const double ratio = static_cast<double>(outputRate) / info.samplerate;
   const std::size_t expected =
       static_cast<std::size_t>(2 * kPrimeFrames * ratio) +
       static_cast<std::size_t>(std::ceil(static_cast<double>(claimed) * ratio)) + 64;
   const std::size_t maxFrames = static_cast<std::size_t>(outputRate) * kMaxSeconds;
 
-  const int outChannels = std::min(info.channels, 2);
-  SampleBuffer out(outChannels, expected, maxFrames);
-  std::string error;
-  // Float files go through the float path: libsndfile does not scale floats read as shorts.
-  const int encoding = info.format & SF_FORMAT_SUBMASK;
-  const bool isFloat = encoding == SF_FORMAT_FLOAT || encoding == SF_FORMAT_DOUBLE;
+  SampleBuffer out(file->outChannels(), expected, maxFrames);
   bool done;
   if (info.samplerate != outputRate)
     // Splits only a sound whose claimed length the file's size allows.
-    done = (claimed == static_cast<std::size_t>(std::max<sf_count_t>(info.frames, 0)) &&
-            readResampledInParallel({fd.fd, st.st_size}, info, outChannels, outputRate, maxFrames,
-                                    out)) ||
-           readResampled(file.get(), info, outChannels, outputRate, out, &error);
-  else if (info.channels <= 2 && !isFloat)
-    done = readDirect(file.get(), out);
+    done = (claimed == static_cast<std::size_t>(std::max<long long>(file->frames(), 0)) &&
+            readResampledInParallel(*file, outputRate, maxFrames, out)) ||
+           readResampled(*file, outputRate, out, &error);
+  // Float files go through the float path: libsndfile does not scale floats read as shorts.
+  else if (info.channels <= 2 && !file->isFloat())
+    done = readDirect(*file, out);
   else
-    done = readConverted(file.get(), info.channels, outChannels, out);
+    done = readConverted(*file, out);
   if (!done) return failure(error.empty() ? "sound too long" : error);
   if (out.used() == 0) return failure("no audio data");
   LoadResult r;
@@ -469,15 +368,41 @@ LoadResult decode(const std::string& path, int outputRate) {
   return r;
 }
 
-}  // namespace
-
-LoadResult loadWav(const std::string& path, int outputRate) {
-  // Turns a failed allocation for a very long sound into a load error.
+// Turns a failed allocation for a very long sound into a load error.
+template <typename Load>
+LoadResult guarded(Load load) {
   try {
-    return decode(path, outputRate);
+    return load();
   } catch (const std::bad_alloc&) {
     return failure("not enough memory");
   }
+}
+
+bool isLong(const SoundFile& file) {
+  return file.info().seekable &&
+         file.frames() > static_cast<long long>(file.rate()) * kStreamSeconds;
+}
+
+}  // namespace
+
+LoadResult loadWav(const std::string& path, int outputRate) {
+  return guarded([&] {
+    std::string error;
+    std::unique_ptr<SoundFile> file = SoundFile::open(path, &error);
+    return file ? decode(std::move(file), outputRate) : failure(error);
+  });
+}
+
+LoadResult loadSound(const std::string& path, int outputRate) {
+  return guarded([&] {
+    std::string error;
+    std::unique_ptr<SoundFile> file = SoundFile::open(path, &error);
+    if (!file) return failure(error);
+    if (!isLong(*file)) return decode(std::move(file), outputRate);
+    LoadResult r;
+    r.stream = SoundStream::start(std::move(file), outputRate, &r.error);
+    return r;
+  });
 }
 
 }  // namespace platform::sdl

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <numbers>
 
 namespace audio_test {
@@ -20,7 +21,8 @@ TempFolder::~TempFolder() {
   std::filesystem::remove_all(root_, ec);
 }
 
-bool writeSine(const std::string& path, int format, int channels, int rate, int frames, double hz) {
+bool writeSine(const std::string& path, int format, int channels, int rate, int frames, double hz,
+               unsigned toneChannels) {
   SF_INFO info{};
   info.samplerate = rate;
   info.channels = channels;
@@ -30,8 +32,9 @@ bool writeSine(const std::string& path, int format, int channels, int rate, int 
   std::vector<double> buf(static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels));
   for (int i = 0; i < frames; ++i)
     for (int c = 0; c < channels; ++c)
-      buf[static_cast<std::size_t>(i * channels + c)] =
-          0.5 * std::sin(2 * std::numbers::pi * hz * i / rate);
+      if (c >= 32 || (toneChannels >> c) & 1u)
+        buf[static_cast<std::size_t>(i * channels + c)] =
+            0.5 * std::sin(2 * std::numbers::pi * hz * i / rate);
   const bool ok = sf_writef_double(f, buf.data(), frames) == frames;
   sf_close(f);
   return ok;
@@ -83,6 +86,27 @@ std::string wavHeader(int channels, int rate, int bits, std::uint32_t dataBytes)
 
 void writeBytes(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
+}
+
+bool setFactFrames(const std::string& path, std::uint32_t frames) {
+  std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+  std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  for (std::size_t at = 12; at + 12 <= bytes.size();) {
+    const auto byte = [&](std::size_t k) {
+      return std::uint32_t{static_cast<unsigned char>(bytes[k])};
+    };
+    const std::uint32_t size =
+        byte(at + 4) | byte(at + 5) << 8 | byte(at + 6) << 16 | byte(at + 7) << 24;
+    if (bytes.compare(at, 4, "fact") == 0) {
+      std::string count;
+      put32(count, frames);
+      file.seekp(static_cast<std::streamoff>(at + 8));
+      file.write(count.data(), 4);
+      return static_cast<bool>(file);
+    }
+    at += 8 + size + (size & 1);
+  }
+  return false;
 }
 
 }  // namespace audio_test

@@ -21,10 +21,14 @@ class TempFolder {
   std::filesystem::path root_;
 };
 
-// Writes frames of a sine (amplitude 0.5 of full scale) on every channel in
-// the given libsndfile format. Returns false when libsndfile refuses.
+// Writes frames of a sine (amplitude 0.5 of full scale) on the channels of
+// toneChannels (bit k: channel k; the others silent) in the given libsndfile
+// format. Returns false when libsndfile refuses.
 bool writeSine(const std::string& path, int format, int channels, int rate, int frames,
-               double hz = 1000);
+               double hz = 1000, unsigned toneChannels = ~0u);
+
+// Rewrites the sample count of the file's fact chunk; false when it has none.
+bool setFactFrames(const std::string& path, std::uint32_t frames);
 
 // Writes 16-bit PCM samples as they are (interleaved).
 bool writePcm16(const std::string& path, int channels, int rate,

@@ -1,0 +1,179 @@
+#include "platform/sdl/loop_decoder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace platform::sdl {
+
+namespace {
+
+constexpr std::size_t kInputFrames = 4096;
+constexpr std::size_t kScratchFrames = 8192;
+
+}  // namespace
+
+LoopDecoder::LoopDecoder(const SoundFile& file, int outRate)
+    : file_(file),
+      channels_(file.outChannels()),
+      total_(static_cast<std::size_t>(std::max<long long>(file.frames(), 0))),
+      direct_(file.rate() == outRate),
+      shorts_(direct_ && file.channels() <= 2 && !file.isFloat()),
+      reader_(file) {
+  const auto oc = static_cast<std::size_t>(channels_);
+  if (total_ == 0) {
+    error_ = "no audio data";
+    return;
+  }
+  if (direct_) {
+    loopFrames_ = total_;
+    if (!shorts_) input_.resize(FoldingReader::kChunkFrames * oc);
+  } else {
+    const double ratio = static_cast<double>(outRate) / file.rate();
+    loopFrames_ = static_cast<std::size_t>(std::llround(static_cast<double>(total_) * ratio));
+    prime_ = primeFrames(file.rate(), outRate, total_);
+    skip_ = static_cast<std::size_t>(std::llround(static_cast<double>(prime_) * ratio));
+    resampler_ = makeResampler(file.rate(), outRate, oc, &error_);
+    input_.resize(kInputFrames * oc);
+    scratch_.resize(kScratchFrames * oc);
+  }
+  drop_.resize(kScratchFrames * oc);
+  restart();
+}
+
+void LoopDecoder::restart() {
+  position_ = made_ = kept_ = 0;
+  inputAt_ = inputFrames_ = scratchAt_ = scratchEnd_ = 0;
+  phase_ = Phase::kPrime;
+  if (resampler_) soxr_clear(resampler_.get());
+  reader_.seek(direct_ ? 0 : static_cast<long long>(total_ - prime_));
+}
+
+void LoopDecoder::skip(std::size_t frames) {
+  if (direct_ && error_.empty()) {
+    // Without a resampler every frame stands alone: a seek gives what decoding would.
+    const std::size_t to = (position_ + frames) % total_;
+    if (reader_.seek(static_cast<long long>(to))) {
+      position_ = to;
+      return;
+    }
+  }
+  const std::size_t each = drop_.size() / static_cast<std::size_t>(channels_);
+  while (frames > 0) {
+    const std::size_t n = std::min(frames, each);
+    produce(drop_.data(), n);
+    frames -= n;
+  }
+}
+
+std::size_t LoopDecoder::readInto(float* dst, std::size_t frames) {
+  const auto oc = static_cast<std::size_t>(channels_);
+  const std::size_t got = reader_.next(frames);
+  std::copy_n(reader_.frames(), got * oc, dst);
+  // A short read inside the file's length: silence keeps the loop's length.
+  std::fill(dst + got * oc, dst + frames * oc, 0.0f);
+  return frames;
+}
+
+void LoopDecoder::produce(std::int16_t* out, std::size_t frames) {
+  if (!error_.empty()) {
+    std::memset(out, 0, frames * static_cast<std::size_t>(channels_) * sizeof(std::int16_t));
+    return;
+  }
+  if (direct_) {
+    produceDirect(out, frames);
+    return;
+  }
+  const auto oc = static_cast<std::size_t>(channels_);
+  std::size_t done = 0;
+  while (done < frames) {
+    if (kept_ == loopFrames_) restart();
+    if (scratchAt_ == scratchEnd_) {
+      resampleStep();
+      continue;
+    }
+    const std::size_t n = std::min({frames - done, scratchEnd_ - scratchAt_, loopFrames_ - kept_});
+    std::copy_n(scratch_.data() + scratchAt_ * oc, n * oc, out + done * oc);
+    scratchAt_ += n;
+    kept_ += n;
+    done += n;
+  }
+}
+
+void LoopDecoder::produceDirect(std::int16_t* out, std::size_t frames) {
+  const auto oc = static_cast<std::size_t>(channels_);
+  std::size_t done = 0;
+  while (done < frames) {
+    if (position_ == total_) {
+      reader_.seek(0);
+      position_ = 0;
+    }
+    const std::size_t n =
+        std::min({frames - done, total_ - position_, FoldingReader::kChunkFrames});
+    std::int16_t* to = out + done * oc;
+    if (shorts_) {
+      // As the whole decoding reads such files: libsndfile's own conversion to 16 bits.
+      const sf_count_t got = sf_readf_short(file_.handle(), to, static_cast<sf_count_t>(n));
+      const std::size_t have = got > 0 ? static_cast<std::size_t>(got) : 0;
+      std::fill(to + have * oc, to + n * oc, std::int16_t{0});
+    } else {
+      readInto(input_.data(), n);
+      for (std::size_t i = 0; i < n * oc; ++i) to[i] = toInt16(input_[i]);
+    }
+    position_ += n;
+    done += n;
+  }
+}
+
+void LoopDecoder::readInput() {
+  std::size_t n = 0;
+  switch (phase_) {
+    case Phase::kPrime:
+      n = readInto(input_.data(), prime_);
+      phase_ = Phase::kBody;
+      reader_.seek(0);
+      break;
+    case Phase::kBody:
+      n = readInto(input_.data(), std::min(kInputFrames, total_ - position_));
+      position_ += n;
+      if (position_ == total_) {
+        phase_ = Phase::kTail;
+        reader_.seek(0);
+      }
+      break;
+    case Phase::kTail:
+      n = readInto(input_.data(), prime_);
+      phase_ = Phase::kFlush;
+      break;
+    case Phase::kFlush:
+      return;
+  }
+  inputAt_ = 0;
+  inputFrames_ = n;
+}
+
+void LoopDecoder::resampleStep() {
+  const auto oc = static_cast<std::size_t>(channels_);
+  if (inputAt_ == inputFrames_ && phase_ != Phase::kFlush) readInput();
+  const bool flushing = inputAt_ == inputFrames_;
+  std::size_t taken = 0, got = 0;
+  const soxr_error_t e = soxr_process(
+      resampler_.get(), flushing ? nullptr : input_.data() + inputAt_ * oc,
+      flushing ? 0 : inputFrames_ - inputAt_, &taken, scratch_.data(), kScratchFrames, &got);
+  if (e) got = 0;
+  inputAt_ += taken;
+  if (flushing && got == 0) {
+    // The resampler has given all it will; silence completes the pass.
+    got = std::min(kScratchFrames, loopFrames_ - kept_);
+    std::fill_n(scratch_.data(), got * oc, std::int16_t{0});
+    made_ = std::max(made_, skip_);
+  }
+  // Keeps the output of the file itself, without the priming on either side.
+  const std::size_t from = std::clamp(skip_, made_, made_ + got) - made_;
+  const std::size_t end = std::clamp(skip_ + loopFrames_, made_, made_ + got) - made_;
+  made_ += got;
+  scratchAt_ = from;
+  scratchEnd_ = end;
+}
+
+}  // namespace platform::sdl
