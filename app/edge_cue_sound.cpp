@@ -34,10 +34,15 @@ std::vector<short> bump() {
   return samples;
 }
 
+// A fresh folder of this user's: the runtime folder, else the temporary one.
 std::string privateFolder() {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  std::string pattern =
-      std::string(runtime && *runtime ? runtime : "/tmp") + "/tonefield-cue.XXXXXX";
+  for (const char* variable : {"XDG_RUNTIME_DIR", "TMPDIR"}) {
+    const char* base = std::getenv(variable);
+    if (base == nullptr || *base == '\0') continue;
+    std::string pattern = std::string(base) + "/tonefield-cue.XXXXXX";
+    if (mkdtemp(pattern.data()) != nullptr) return pattern;
+  }
+  std::string pattern = "/tmp/tonefield-cue.XXXXXX";
   if (mkdtemp(pattern.data()) == nullptr) return {};
   return pattern;
 }
