@@ -4,7 +4,10 @@
 # Right snaps to (24, 23), entry 1013; two quick Rights to (26, 23), entry
 # 1015; Space lays the board out again and comes back to the start. The files
 # of those entries hold tones of their own and every other file is silent, so
-# the capture tells which cell the program reached.
+# the capture tells which cell the program reached. After the quick Rights
+# Tab tells it instead: whether entry 1015 is heard there depends on whether
+# a tick fell between the two keys (a slot loaded with entry 1014 on the way
+# and never started stays held), so the sound proves nothing there.
 source "$TF_SOURCE/e2e/lib/common.sh"
 
 FILES=2000
@@ -47,7 +50,14 @@ expect_entry 1012 "start"
 xdotool key --clearmodifiers Right
 expect_entry 1013 "one Right"
 xdotool key --clearmodifiers --delay 15 Right Right
-expect_entry 1015 "two quick Rights"
+sleep 0.5
+xdotool key --clearmodifiers Tab
+for _ in $(seq 50); do
+  spoken "$dir" | grep -q ', column ' && break
+  sleep 0.1
+done
+here=$(spoken "$dir" | grep ', column ' || true)
+[[ $here == "100,2,f1015, column 26 row 23, 0 away" ]] || fail "two quick Rights: Tab says '$here'"
 xdotool key --clearmodifiers space
 expect_entry 1012 "Space"
 count=$(spoken "$dir" | grep -cx "100,2,Showing all, $FILES files" || true)
