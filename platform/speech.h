@@ -17,6 +17,9 @@ class Voice {
   // Speaks text and returns once it has been spoken or interrupted; false on
   // an engine error or when the speech does not end in time.
   virtual bool speak(const std::string& text) = 0;
+  // Silences the text being spoken, also a text a speech daemon holds for
+  // this voice; callable from any thread while speak runs, which then returns.
+  virtual void stop() = 0;
 };
 
 class SpeechService {

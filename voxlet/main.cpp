@@ -6,8 +6,10 @@
 #include "platform/speech/system_speech.h"
 #include "voxlet/arguments.h"
 #include "voxlet/speak_program.h"
+#include "voxlet/stop_signal.h"
 
 int main(int argc, char** argv) {
+  voxlet::stopOnTerminate();
   // Reads numbers with the user's decimal separator.
   std::setlocale(LC_ALL, "");
   if (voxlet::asksForHelp(argc, argv)) {

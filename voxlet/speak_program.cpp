@@ -3,6 +3,7 @@
 #include <variant>
 
 #include "voxlet/arguments.h"
+#include "voxlet/stop_signal.h"
 
 namespace voxlet {
 
@@ -16,7 +17,10 @@ Result speakArgumentText(const std::string& argumentText, platform::SpeechServic
   if (!voice) return {Outcome::noEngine, "no speech engine available"};
   if (!voice->setRate(arguments.rate)) return {Outcome::settingRefused, "rate refused"};
   if (!voice->setVolume(arguments.volume)) return {Outcome::settingRefused, "volume refused"};
-  if (!voice->speak(arguments.text)) return {Outcome::speakFailed, "speaking failed"};
+  setSpeakingVoice(voice.get());
+  const bool spoken = voice->speak(arguments.text);
+  setSpeakingVoice(nullptr);
+  if (!spoken) return {Outcome::speakFailed, "speaking failed"};
   return {};
 }
 

@@ -81,6 +81,26 @@ speak_pair_recorded() {
   span=$(python3 "$here/audio_span.py" "$raw")
 }
 
+# Records the sink while voxlet speaks a long text that is ended with SIGTERM
+# after $2 seconds; sets status and span.
+speak_stopped_recorded() {
+  local raw=$work/stopped.raw
+  parecord -d cap.monitor --latency-msec=20 --raw --format=s16le --rate=22050 --channels=1 \
+    "$raw" &
+  local recorder=$!
+  sleep 0.3
+  "$voxlet" "$1" 2>"$work/err" &
+  local speaker=$!
+  sleep "$2"
+  kill -TERM "$speaker"
+  status=0
+  wait "$speaker" || status=$?
+  sleep 1.5
+  kill "$recorder"
+  wait "$recorder" 2>/dev/null || true
+  span=$(python3 "$here/audio_span.py" "$raw")
+}
+
 seconds() { echo "${span% *}"; }
 audible() { python3 -c "import sys; sys.exit(0 if float('$(seconds)') > 0 else 1)"; }
 longer() { python3 -c "import sys; sys.exit(0 if $1 > $2 else 1)"; }
@@ -122,6 +142,17 @@ for malformed in "Hi" "100,Hi" ",2,Hi" "100,2" "abc,2,Hi" "100,x,Hi"; do
   [[ -z $out ]] || fail "'$malformed' printed: $out"
   audible && fail "'$malformed' made a sound"
 done
+
+# Ended while it speaks, voxlet silences its text, also one the daemon holds:
+# nothing is heard beyond the moment of the signal and a short cancel.
+counting_long="100,2,One two three four five six seven eight nine ten eleven twelve thirteen fourteen fifteen"
+stop_after_s=1.5
+cancel_s=1.0
+speak_stopped_recorded "$counting_long" "$stop_after_s"
+echo "stopped after $stop_after_s s: status $status, audible $(seconds) s"
+((status == 143)) || fail "a stopped voxlet ended with $status"
+longer "$(python3 -c "print($stop_after_s + $cancel_s)")" "$(seconds)" ||
+  fail "speech went on for $(seconds) s after a stop at $stop_after_s s"
 
 if [[ $engine == dispatcher ]]; then
   # A newer announcement neither cancels nor overlaps an older one: the

@@ -28,6 +28,8 @@ class FakeVoice final : public Voice {
     return true;
   }
 
+  void stop() override { service_.calls += 'x'; }
+
  private:
   FakeSpeechService& service_;
 };

@@ -95,6 +95,10 @@ class DispatcherVoice final : public Voice {
     return done;
   }
 
+  // The daemon speaks on after voxlet ends unless told: cancels this
+  // connection's texts, which also ends the wait in speak.
+  void stop() override { cancelWithin(kCancelTimeLimit); }
+
  private:
   // Cancels this connection's texts on a helper thread: a daemon stuck in its
   // audio output may never answer the request.

@@ -45,6 +45,8 @@ class EspeakVoice final : public Voice {
     return status.get() == ENS_OK;
   }
 
+  void stop() override { espeak_ng_Cancel(); }
+
  private:
   bool stuck_ = false;
 };
