@@ -1,7 +1,5 @@
 // Tonefield's entry point: builds every seam once, hands them to the main
 // window's state, runs the start-up and then the event loop.
-#include <malloc.h>
-
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
@@ -26,11 +24,6 @@
 #include "tonefield/core/form1.h"
 #include "tonefield/core/version.h"
 
-namespace {
-// A minute of stereo at 48 kHz as floats, and some more.
-constexpr int kReusedBufferBytes = 32 << 20;
-}  // namespace
-
 int main(int argc, char* argv[]) {
   // Read before any window opens: --help, --version and a bad argument need no
   // display, and a bad folder ends the program at once.
@@ -48,11 +41,6 @@ int main(int argc, char* argv[]) {
     case app::CommandLine::Action::kRun:
       break;
   }
-  // The analysis decodes every file into buffers of its own. Kept in the
-  // heap when freed, instead of mapped afresh each time, their pages need not
-  // be faulted in and cleared again, which took a fifth of the analysis.
-  mallopt(M_MMAP_THRESHOLD, kReusedBufferBytes);
-  mallopt(M_TRIM_THRESHOLD, 2 * kReusedBufferBytes);
   QApplication application(argc, argv);
   platform::qt::keepPointerMovesCurrent();
 

@@ -2,7 +2,6 @@
 // arrangement does (decoding included), on one thread and on all cores but
 // one. Run throughput.py once first: it writes the sounds.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -11,13 +10,6 @@
 #include "tonefield/analysis/analyse_files.h"
 
 namespace {
-
-// As tonefield's main does: freed decoding buffers stay in the heap.
-const bool kHeapKept = [] {
-  mallopt(M_MMAP_THRESHOLD, 32 << 20);
-  mallopt(M_TRIM_THRESHOLD, 64 << 20);
-  return true;
-}();
 
 std::vector<std::string> benchSounds() {
   std::vector<std::string> paths;

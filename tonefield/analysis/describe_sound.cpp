@@ -40,9 +40,12 @@ double integratedLoudness(const platform::DecodedSound& s, std::size_t frames) {
   return std::max(lufs, kSilenceLufs);
 }
 
-// Returns the channels' average at the analysis rate.
-std::vector<float> monoAtAnalysisRate(const platform::DecodedSound& s, std::size_t frames) {
-  std::vector<float> mono(frames);
+// Returns the channels' average at the analysis rate, in buffers of the
+// calling thread that the next call overwrites: kept from file to file, they
+// seldom need new memory.
+const std::vector<float>& monoAtAnalysisRate(const platform::DecodedSound& s, std::size_t frames) {
+  thread_local std::vector<float> mono, out;
+  mono.resize(frames);
   const auto c = static_cast<std::size_t>(s.channels);
   for (std::size_t i = 0; i < frames; ++i) {
     float sum = 0;
@@ -53,13 +56,13 @@ std::vector<float> monoAtAnalysisRate(const platform::DecodedSound& s, std::size
   const auto outFrames = static_cast<std::size_t>(std::ceil(static_cast<double>(frames) *
                                                             kAnalysisRate / s.sampleRate)) +
                          16;
-  std::vector<float> out(outFrames);
+  out.resize(outFrames);
   std::size_t done = 0;
   const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_LQ, 0);
   const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
   if (soxr_oneshot(s.sampleRate, kAnalysisRate, 1, mono.data(), frames, nullptr, out.data(),
                    outFrames, &done, &io, &quality, nullptr) != nullptr) {
-    return {};
+    done = 0;
   }
   out.resize(done);
   return out;
