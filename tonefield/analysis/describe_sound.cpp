@@ -105,9 +105,8 @@ struct FrameTrack {
   std::vector<double> power;
 };
 
-// The spectral tools of one thread, made once: planning a transform takes a
-// lock shared by every thread, and the mel bands take longer to lay out than
-// a short sound takes to describe.
+// The spectral tools of one thread, made once for all the files it
+// describes: planning a transform takes a lock that every thread shares.
 class FrameAnalyser {
  public:
   FrameAnalyser()
