@@ -2,6 +2,7 @@
 // window's state, runs the start-up and then the event loop.
 #include <QApplication>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,8 @@
 #include "platform/sdl/sdl_audio.h"
 #include "platform/seams.h"
 #include "platform/sndfile/sndfile_reader.h"
+#include "platform/sqlite/feature_cache_folder.h"
+#include "platform/sqlite/sqlite_feature_cache.h"
 #include "tonefield/core/form1.h"
 #include "tonefield/core/version.h"
 
@@ -59,11 +62,15 @@ int main(int argc, char* argv[]) {
 
   // Made before the form: the form's background analysis reads it until the form goes.
   const auto soundReader = platform::makeSndfileReader();
+  // Opened by the analysis at its first use, on its own thread.
+  const auto featureCache = platform::makeSqliteFeatureCache(
+      platform::featureCacheFolder(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME")));
   tonefield::Form1 form(seams, command.folder);
   form.options = command.options;
   std::optional<app::EdgeCueSound> edgeCue;
   if (!command.options.strict) form.options.edgeCueSound = edgeCue.emplace().path();
   form.soundReader = soundReader.get();
+  form.featureCache = featureCache.get();
   window.mainWindow().setHandlers({
       .keyDown = [&form](int keyCode, int shift) { form.keyDown(keyCode, shift); },
       .mouseDown = [&form](int button, int shift) { form.mouseDown(button, shift); },

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -32,6 +33,14 @@ class SoundReader {
   // Decodes at most maxSeconds from the start of the file; nullopt when
   // the file cannot be read as sound.
   virtual std::optional<DecodedSound> read(const std::string& path, double maxSeconds) = 0;
+  // As read, into sound, whose buffer a reader may reuse: a caller that
+  // reads many files in turn then asks for memory only now and then.
+  // Returns false (sound unspecified) when the file cannot be read as sound.
+  virtual bool readInto(const std::string& path, double maxSeconds, DecodedSound& sound) {
+    auto read = this->read(path, maxSeconds);
+    if (read) sound = std::move(*read);
+    return read.has_value();
+  }
 };
 
 }  // namespace platform

@@ -6,6 +6,8 @@ set -euo pipefail
 : "${TF_SOURCE:?TF_SOURCE names the source folder}"
 E2E_LIB=$TF_SOURCE/e2e/lib
 WORK=$(mktemp -d "${TONEFIELD_DESKTOP:-/tmp}/e2e.XXXXXX")
+# The program keeps its sound descriptions here, never in the real home.
+export XDG_CACHE_HOME=$WORK/cache
 TF_PID=
 # TF_CAPTION, TF_NO_DEVICE_TITLE and the other texts the program shows.
 # shellcheck source=/dev/null

@@ -19,26 +19,32 @@ class SndfileReader final : public SoundReader {
   }
 
   std::optional<DecodedSound> read(const std::string& path, double maxSeconds) override {
+    DecodedSound sound;
+    if (!readInto(path, maxSeconds, sound)) return std::nullopt;
+    return sound;
+  }
+
+  bool readInto(const std::string& path, double maxSeconds, DecodedSound& sound) override {
     SF_INFO info{};
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    if (!file) return std::nullopt;
-    DecodedSound sound;
+    if (!file) return false;
     sound.sampleRate = info.samplerate;
     sound.channels = info.channels;
     sound.totalFrames = info.frames;
     if (info.channels <= 0 || info.samplerate <= 0) {
       sf_close(file);
-      return std::nullopt;
+      return false;
     }
     // The header's count can be wrong for a damaged file: read until the end.
     const sf_count_t want = std::max<sf_count_t>(
         0,
         std::min<sf_count_t>(info.frames, static_cast<sf_count_t>(maxSeconds * info.samplerate)));
+    // Within the buffer's capacity: no new memory for a file no longer than the last.
     sound.samples.resize(static_cast<std::size_t>(want) * static_cast<std::size_t>(info.channels));
     const sf_count_t got = want > 0 ? sf_readf_float(file, sound.samples.data(), want) : 0;
     sound.samples.resize(static_cast<std::size_t>(got) * static_cast<std::size_t>(info.channels));
     sf_close(file);
-    return sound;
+    return true;
   }
 };
 

@@ -14,12 +14,15 @@ std::vector<AnalysedFile> analyseFiles(platform::SoundReader& reader,
   std::vector<AnalysedFile> results(paths.size());
   std::atomic<std::size_t> next{0};
   const auto work = [&] {
+    // One buffer a thread for every file it decodes.
+    platform::DecodedSound sound;
     for (std::size_t i = next++; i < paths.size() && !cancel; i = next++) {
       AnalysedFile& r = results[i];
       const auto stamp = reader.stamp(paths[i]);
       if (stamp) r.stamp = *stamp;
-      const auto sound = reader.read(paths[i], kMaxAnalysisSeconds);
-      r.features = describeSound(sound.value_or(platform::DecodedSound{}));
+      r.features = reader.readInto(paths[i], kMaxAnalysisSeconds, sound)
+                       ? describeSound(sound)
+                       : describeSound(platform::DecodedSound{});
       ++done;
     }
   };

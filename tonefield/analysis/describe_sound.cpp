@@ -4,6 +4,9 @@
 #include <ebur128.h>
 #include <soxr.h>
 
+#include <Eigen/Core>
+#include <Eigen/SparseCore>
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -15,9 +18,8 @@ static_assert(sizeof(smpl_t) == sizeof(float), "aubio is expected in single prec
 
 constexpr int kAnalysisRate = 22050;
 constexpr unsigned kWindow = 1024;
-constexpr unsigned kHop = 512;
+constexpr unsigned kHop = 1024;  // frames side by side: half the work of overlapping ones
 constexpr unsigned kMelBands = 40;
-constexpr unsigned kMfccAll = kMfccCoefficients + 1;
 constexpr double kSilenceLufs = -70;
 constexpr double kActiveRangeDb = 30;
 constexpr double kSilentPower = 1e-12;
@@ -38,9 +40,12 @@ double integratedLoudness(const platform::DecodedSound& s, std::size_t frames) {
   return std::max(lufs, kSilenceLufs);
 }
 
-// Returns the channels' average at the analysis rate.
-std::vector<float> monoAtAnalysisRate(const platform::DecodedSound& s, std::size_t frames) {
-  std::vector<float> mono(frames);
+// Returns the channels' average at the analysis rate, in buffers of the
+// calling thread that the next call overwrites: kept from file to file, they
+// seldom need new memory.
+const std::vector<float>& monoAtAnalysisRate(const platform::DecodedSound& s, std::size_t frames) {
+  thread_local std::vector<float> mono, out;
+  mono.resize(frames);
   const auto c = static_cast<std::size_t>(s.channels);
   for (std::size_t i = 0; i < frames; ++i) {
     float sum = 0;
@@ -51,13 +56,13 @@ std::vector<float> monoAtAnalysisRate(const platform::DecodedSound& s, std::size
   const auto outFrames = static_cast<std::size_t>(std::ceil(static_cast<double>(frames) *
                                                             kAnalysisRate / s.sampleRate)) +
                          16;
-  std::vector<float> out(outFrames);
+  out.resize(outFrames);
   std::size_t done = 0;
   const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_LQ, 0);
   const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
   if (soxr_oneshot(s.sampleRate, kAnalysisRate, 1, mono.data(), frames, nullptr, out.data(),
                    outFrames, &done, &io, &quality, nullptr) != nullptr) {
-    return {};
+    done = 0;
   }
   out.resize(done);
   return out;
@@ -100,51 +105,114 @@ struct FrameTrack {
   std::vector<double> power;
 };
 
-FrameTrack trackFrames(const std::vector<float>& mono) {
-  AubioPtr<aubio_pvoc_t, del_aubio_pvoc> pvoc(new_aubio_pvoc(kWindow, kHop));
-  AubioPtr<aubio_mfcc_t, del_aubio_mfcc> mfcc(
-      new_aubio_mfcc(kWindow, kMelBands, kMfccAll, kAnalysisRate));
-  AubioPtr<aubio_specdesc_t, del_aubio_specdesc> centroid(new_aubio_specdesc("centroid", kWindow));
-  AubioPtr<aubio_specdesc_t, del_aubio_specdesc> spread(new_aubio_specdesc("spread", kWindow));
-  AubioPtr<aubio_specdesc_t, del_aubio_specdesc> rolloff(new_aubio_specdesc("rolloff", kWindow));
-  AubioPtr<fvec_t, del_fvec> hop(new_fvec(kHop));
-  AubioPtr<fvec_t, del_fvec> coefficients(new_fvec(kMfccAll));
-  AubioPtr<fvec_t, del_fvec> one(new_fvec(1));
-  AubioPtr<cvec_t, del_cvec> grain(new_cvec(kWindow));
-  const double hzPerBin = static_cast<double>(kAnalysisRate) / kWindow;
-
-  FrameTrack t;
-  for (std::size_t start = 0; start < mono.size(); start += kHop) {
-    double power = 0;
-    for (std::size_t i = 0; i < kHop; ++i) {
-      const float v = start + i < mono.size() ? mono[start + i] : 0.0f;
-      hop->data[i] = v;
-      power += static_cast<double>(v) * v;
+// The spectral tools of one thread, made once for all the files it
+// describes: planning a transform takes a lock that every thread shares.
+class FrameAnalyser {
+ public:
+  FrameAnalyser()
+      : fft_(new_aubio_fft(kWindow)),
+        window_(new_aubio_window(const_cast<char*>("hanningz"), kWindow)),
+        dct_(new_aubio_dct(kMelBands)),
+        centroid_(new_aubio_specdesc(const_cast<char*>("centroid"), kWindow)),
+        rolloff_(new_aubio_specdesc(const_cast<char*>("rolloff"), kWindow)),
+        frame_(new_fvec(kWindow)),
+        compspec_(new_fvec(kWindow)),
+        hop_(new_fvec(kHop)),
+        bands_(new_fvec(kMelBands)),
+        cepstrum_(new_fvec(kMelBands)),
+        one_(new_fvec(1)),
+        grain_(new_cvec(kWindow)),
+        mel_(static_cast<Eigen::Index>(kMelBands), static_cast<Eigen::Index>(kWindow / 2 + 1)),
+        bin_(Eigen::VectorXf::LinSpaced(kWindow / 2 + 1, 0.0f, static_cast<float>(kWindow / 2))) {
+    // The mel bands overlap only their neighbours: kept sparse, they cost a
+    // few multiplications a bin instead of one for every band.
+    AubioPtr<aubio_filterbank_t, del_aubio_filterbank> bank(
+        new_aubio_filterbank(kMelBands, kWindow));
+    aubio_filterbank_set_mel_coeffs_slaney(bank.get(), kAnalysisRate);
+    const fmat_t* coeffs = aubio_filterbank_get_coeffs(bank.get());
+    std::vector<Eigen::Triplet<float>> weights;
+    for (uint_t band = 0; band < coeffs->height; ++band) {
+      for (uint_t bin = 0; bin < coeffs->length; ++bin) {
+        if (coeffs->data[band][bin] != 0) {
+          weights.emplace_back(static_cast<int>(band), static_cast<int>(bin),
+                               coeffs->data[band][bin]);
+        }
+      }
     }
-    power /= kHop;
-    t.zcr.push_back(aubio_zero_crossing_rate(hop.get()));
-    aubio_pvoc_do(pvoc.get(), hop.get(), grain.get());
-    aubio_mfcc_do(mfcc.get(), grain.get(), coefficients.get());
-    for (unsigned k = 0; k < kMfccCoefficients; ++k) t.mfcc[k].push_back(coefficients->data[k + 1]);
-    aubio_specdesc_do(centroid.get(), grain.get(), one.get());
-    t.logCentroid.push_back(std::log10(std::max(1.0, one->data[0] * hzPerBin)));
-    aubio_specdesc_do(spread.get(), grain.get(), one.get());
-    t.logSpread.push_back(
-        std::log10(std::max(1.0, std::sqrt(std::max(0.0f, one->data[0])) * hzPerBin)));
-    aubio_specdesc_do(rolloff.get(), grain.get(), one.get());
-    t.logRolloff.push_back(std::log10(std::max(1.0, one->data[0] * hzPerBin)));
-    double logSum = 0, sum = 0;
-    for (unsigned b = 0; b < grain->length; ++b) {
-      const double m = grain->norm[b] + 1e-9;
-      logSum += std::log(m);
-      sum += m;
-    }
-    const double bins = grain->length;
-    t.flatnessDb.push_back(10 * std::log10(std::exp(logSum / bins) / (sum / bins)));
-    t.power.push_back(power);
-    t.powerDb.push_back(10 * std::log10(power + kSilentPower));
+    mel_.setFromTriplets(weights.begin(), weights.end());
   }
-  return t;
+
+  FrameTrack track(const std::vector<float>& mono) {
+    FrameTrack t;
+    const double hzPerBin = static_cast<double>(kAnalysisRate) / kWindow;
+    const auto bins = static_cast<Eigen::Index>(grain_->length);
+    // Each frame ends with the hop just read, after the samples before it
+    // (silence before the start).
+    const auto sample = [&mono](std::ptrdiff_t i) {
+      return i >= 0 && static_cast<std::size_t>(i) < mono.size() ? mono[static_cast<std::size_t>(i)]
+                                                                 : 0.0f;
+    };
+    for (std::size_t start = 0; start < mono.size(); start += kHop) {
+      double power = 0;
+      for (std::size_t i = 0; i < kHop; ++i) {
+        const float v = sample(static_cast<std::ptrdiff_t>(start + i));
+        hop_->data[i] = v;
+        power += static_cast<double>(v) * v;
+      }
+      power /= kHop;
+      t.zcr.push_back(aubio_zero_crossing_rate(hop_.get()));
+      // Magnitudes only: the phases are never used.
+      const auto first = static_cast<std::ptrdiff_t>(start + kHop) - kWindow;
+      for (std::size_t i = 0; i < kWindow; ++i) {
+        frame_->data[i] = sample(first + static_cast<std::ptrdiff_t>(i)) * window_->data[i];
+      }
+      aubio_fft_do_complex(fft_.get(), frame_.get(), compspec_.get());
+      aubio_fft_get_norm(compspec_.get(), grain_.get());
+      const Eigen::Map<const Eigen::VectorXf> norm(grain_->norm, bins);
+
+      Eigen::Map<Eigen::VectorXf>(bands_->data, kMelBands) = mel_ * norm;
+      for (unsigned b = 0; b < kMelBands; ++b) {
+        bands_->data[b] = std::log10(std::max(bands_->data[b], kMelFloor));
+      }
+      aubio_dct_do(dct_.get(), bands_.get(), cepstrum_.get());
+      for (unsigned k = 0; k < kMfccCoefficients; ++k) t.mfcc[k].push_back(cepstrum_->data[k + 1]);
+
+      aubio_specdesc_do(centroid_.get(), grain_.get(), one_.get());
+      t.logCentroid.push_back(std::log10(std::max(1.0, one_->data[0] * hzPerBin)));
+      // The spread about the centroid, in bins; aubio's takes a power per bin.
+      const float total = norm.sum();
+      const float centre = total > 0 ? bin_.dot(norm) / total : 0.0f;
+      const float variance =
+          total > 0 ? ((bin_.array() - centre).square() * norm.array()).sum() / total : 0.0f;
+      t.logSpread.push_back(
+          std::log10(std::max(1.0, std::sqrt(std::max(0.0f, variance)) * hzPerBin)));
+      aubio_specdesc_do(rolloff_.get(), grain_.get(), one_.get());
+      t.logRolloff.push_back(std::log10(std::max(1.0, one_->data[0] * hzPerBin)));
+      const Eigen::ArrayXf m = norm.array() + 1e-9f;
+      const double geometric = std::exp(static_cast<double>(m.log().mean()));
+      t.flatnessDb.push_back(10 * std::log10(geometric / static_cast<double>(m.mean())));
+      t.power.push_back(power);
+      t.powerDb.push_back(10 * std::log10(power + kSilentPower));
+    }
+    return t;
+  }
+
+ private:
+  static constexpr float kMelFloor = 1e-10f;  // -200 dB: a band of silence
+
+  AubioPtr<aubio_fft_t, del_aubio_fft> fft_;
+  AubioPtr<fvec_t, del_fvec> window_;
+  AubioPtr<aubio_dct_t, del_aubio_dct> dct_;
+  AubioPtr<aubio_specdesc_t, del_aubio_specdesc> centroid_, rolloff_;
+  AubioPtr<fvec_t, del_fvec> frame_, compspec_, hop_, bands_, cepstrum_, one_;
+  AubioPtr<cvec_t, del_cvec> grain_;
+  Eigen::SparseMatrix<float, Eigen::RowMajor> mel_;
+  Eigen::VectorXf bin_;  // each bin's number
+};
+
+FrameTrack trackFrames(const std::vector<float>& mono) {
+  thread_local FrameAnalyser analyser;
+  return analyser.track(mono);
 }
 
 }  // namespace

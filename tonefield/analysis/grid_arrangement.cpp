@@ -35,13 +35,17 @@ constexpr float kScalePerNearDistance = 2.0f;
 constexpr int kScaleSample = 200;
 constexpr std::size_t kNearRank = 4;
 
+// One sound a row, its features side by side in memory: the refinements
+// compare whole rows millions of times.
+using SoundRows = Eigen::Matrix<float, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>;
+
 struct Cell {
   int col;
   int row;
 };
 
 // The direction in which the rows of x listed in items differ most.
-Eigen::VectorXf principalAxis(const Eigen::MatrixXf& x, const std::vector<std::size_t>& items) {
+Eigen::VectorXf principalAxis(const SoundRows& x, const std::vector<std::size_t>& items) {
   const Eigen::Index d = x.cols();
   Eigen::VectorXf centre = Eigen::VectorXf::Zero(d);
   for (std::size_t i : items) centre += x.row(static_cast<Eigen::Index>(i)).transpose();
@@ -86,7 +90,7 @@ std::size_t splitPoint(const std::vector<std::pair<float, std::size_t>>& order) 
   return best;
 }
 
-void bisect(const Eigen::MatrixXf& x, std::vector<std::size_t> items, std::vector<Cell> cells,
+void bisect(const SoundRows& x, std::vector<std::size_t> items, std::vector<Cell> cells,
             std::vector<std::size_t>& itemOfCell, int side) {
   if (items.empty()) return;
   if (items.size() == 1) {
@@ -125,7 +129,7 @@ void bisect(const Eigen::MatrixXf& x, std::vector<std::size_t> items, std::vecto
 // Lowers the sum of feature distances between neighbouring cells by swaps.
 class SwapRefiner {
  public:
-  SwapRefiner(const Eigen::MatrixXf& x, std::vector<std::size_t>& itemOfCell, int side)
+  SwapRefiner(const SoundRows& x, std::vector<std::size_t>& itemOfCell, int side)
       : x_(x), itemOfCell_(itemOfCell), side_(side), n_(static_cast<int>(itemOfCell.size())) {
     const float scale = kScalePerNearDistance * typicalNearDistance();
     inverseScale2_ = scale > 0 ? 1.0f / (scale * scale) : 1.0f;
@@ -203,7 +207,7 @@ class SwapRefiner {
     return near[near.size() / 2];
   }
 
-  const Eigen::MatrixXf& x_;
+  const SoundRows& x_;
   std::vector<std::size_t>& itemOfCell_;
   float inverseScale2_ = 1;
   int side_;
@@ -213,7 +217,7 @@ class SwapRefiner {
 // Sorts the board against its own blur, from a wide blur to a narrow one.
 class BlurSorter {
  public:
-  BlurSorter(const Eigen::MatrixXf& x, std::vector<std::size_t>& itemOfCell, int side)
+  BlurSorter(const SoundRows& x, std::vector<std::size_t>& itemOfCell, int side)
       : x_(x),
         itemOfCell_(itemOfCell),
         side_(side),
@@ -261,7 +265,7 @@ class BlurSorter {
   void computeBlur(int r) {
     const int s1 = side_ + 1;
     const Eigen::Index d = x_.cols();
-    Eigen::MatrixXf sum = Eigen::MatrixXf::Zero(s1 * s1, d);
+    SoundRows sum = SoundRows::Zero(s1 * s1, d);
     std::vector<int> count(static_cast<std::size_t>(s1 * s1), 0);
     const auto at = [s1](int col, int row) { return row * s1 + col; };
     for (int row = 0; row < side_; ++row) {
@@ -294,11 +298,11 @@ class BlurSorter {
     }
   }
 
-  const Eigen::MatrixXf& x_;
+  const SoundRows& x_;
   std::vector<std::size_t>& itemOfCell_;
   int side_;
   int n_;
-  Eigen::MatrixXf blur_;
+  SoundRows blur_;
 };
 
 }  // namespace
@@ -307,7 +311,7 @@ std::vector<std::size_t> arrangeOnGrid(const std::vector<Features>& items, int s
   const std::size_t n = items.size();
   std::vector<std::size_t> itemOfCell(n);
   if (n == 0 || side <= 0) return itemOfCell;
-  const Eigen::MatrixXf x = standardise(items);
+  const SoundRows x = standardise(items);
   std::vector<std::size_t> all(n);
   std::iota(all.begin(), all.end(), std::size_t{0});
   std::vector<Cell> cells;

@@ -9,7 +9,7 @@ namespace tonefield::analysis {
 
 // Bumped whenever a feature's meaning changes: stored descriptions of another
 // version are analysed again.
-inline constexpr int kFeatureVersion = 1;
+inline constexpr int kFeatureVersion = 2;
 
 inline constexpr int kMfccCoefficients = 12;  // c1..c12; c0 follows the level
 

@@ -14,7 +14,9 @@
 
 namespace tonefield {
 
-inline constexpr int kArrangementPollMs = 250;
+// How often the window looks for finished work: a check of two numbers, so
+// often enough that the board changes as soon as the analysis ends.
+inline constexpr int kArrangementPollMs = 50;
 inline constexpr int kPollsBetweenProgress = 10000 / kArrangementPollMs;  // at most every 10 s
 inline constexpr double kTargetLufs = -23;
 inline constexpr double kMaxBoostCentibels = 1200;
