@@ -49,7 +49,7 @@ int main(int argc, char* argv[]) {
   const auto log = platform::posix::makeStderrLogger("tonefield");
   platform::qt::QtWindowSystem window(*log);
   platform::qt::QtPointer pointer(window.mainWindow());
-  const auto audio = platform::makeSdlAudioSystem(*log);
+  const auto audio = platform::sdl::makeSdlAudioSystem(*log);
   const auto clipboard = platform::qt::makeQtClipboard();
   const auto process = platform::posix::makeProcessStarter();
   const auto monitor = platform::qt::makeQtMonitorWindows();
@@ -61,10 +61,10 @@ int main(int argc, char* argv[]) {
   window.setBeforeEnd([&handover] { handover.handOver(); });
 
   // Made before the form: the form's background analysis reads it until the form goes.
-  const auto soundReader = platform::makeSndfileReader();
+  const auto soundReader = platform::sndfile::makeSndfileReader();
   // Opened by the analysis at its first use, on its own thread.
-  const auto featureCache = platform::makeSqliteFeatureCache(
-      platform::featureCacheFolder(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME")));
+  const auto featureCache = platform::sqlite::makeSqliteFeatureCache(
+      platform::sqlite::featureCacheFolder(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME")));
   tonefield::Form1 form(seams, command.folder);
   form.options = command.options;
   std::optional<app::EdgeCueSound> edgeCue;

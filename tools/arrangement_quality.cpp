@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
     paths.push_back(folder + "/" + name);
   }
 
-  const auto reader = platform::makeSndfileReader();
+  const auto reader = platform::sndfile::makeSndfileReader();
   std::atomic<std::size_t> done{0};
   const std::atomic<bool> cancel{false};
   const auto analysed = tonefield::analysis::analyseFiles(

@@ -27,7 +27,7 @@ void BM_AnalyseLibrary(benchmark::State& state) {
     state.SkipWithError("no sounds: run bench/arrangement/throughput.py first");
     return;
   }
-  const auto reader = platform::makeSndfileReader();
+  const auto reader = platform::sndfile::makeSndfileReader();
   const int threads = state.range(0) > 0 ? static_cast<int>(state.range(0))
                                          : tonefield::analysis::analysisThreads();
   const std::atomic<bool> cancel{false};

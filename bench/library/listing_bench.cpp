@@ -50,7 +50,7 @@ const std::string& folder() {
 void BM_WalkOneFolder(benchmark::State& state) {
   const platform::FileQuery query{folder(), "", {".wav"}, state.range(0) != 0};
   for (auto _ : state) {
-    auto paths = platform::walkFolder(query, nullptr);
+    auto paths = platform::listing::walkFolder(query, nullptr);
     benchmark::DoNotOptimize(paths);
     if (paths.size() != kFiles) state.SkipWithError("the folder is incomplete");
   }
@@ -60,7 +60,7 @@ BENCHMARK(BM_WalkOneFolder)->Arg(0)->Arg(1)->ArgName("recursive")->Unit(benchmar
 void BM_NameOrder(benchmark::State& state) {
   std::vector<std::string> names;
   for (int i = 0; i < kFiles; ++i) names.push_back(name(i));
-  for (auto _ : state) benchmark::DoNotOptimize(platform::nameOrder(names));
+  for (auto _ : state) benchmark::DoNotOptimize(platform::listing::nameOrder(names));
 }
 BENCHMARK(BM_NameOrder)->Unit(benchmark::kMillisecond);
 

@@ -59,7 +59,7 @@ class TimedAudioSystem final : public platform::AudioSystem {
 
  private:
   std::unique_ptr<platform::Logger> log_ = platform::posix::makeStderrLogger("tonefield");
-  std::unique_ptr<platform::AudioSystem> real_ = platform::makeSdlAudioSystem(*log_);
+  std::unique_ptr<platform::AudioSystem> real_ = platform::sdl::makeSdlAudioSystem(*log_);
 };
 
 // Reads a file's bytes into memory: what a load cannot beat.

@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) return usage();
   const auto log = platform::posix::makeStderrLogger("tonefield");
-  auto system = platform::makeSdlAudioSystem(*log);
+  auto system = platform::sdl::makeSdlAudioSystem(*log);
   const auto start = std::chrono::steady_clock::now();
   auto device = system->openDefaultDevice();
   const double openMs =

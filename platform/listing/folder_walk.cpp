@@ -13,7 +13,7 @@
 
 #include "platform/listing/name_order.h"
 
-namespace platform {
+namespace platform::listing {
 namespace {
 
 char lowerAscii(char ch) {
@@ -149,4 +149,4 @@ std::vector<std::string> walkFolder(const FileQuery& query, const SkipReport& sk
   return Walk(query, skipped).run();
 }
 
-}  // namespace platform
+}  // namespace platform::listing

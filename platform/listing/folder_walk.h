@@ -17,11 +17,11 @@
 
 #include "platform/file_query.h"
 
-namespace platform {
+namespace platform::listing {
 
 // Called once for each folder the walk skips, with a one-line reason.
 using SkipReport = std::function<void(const std::string& why)>;
 
 std::vector<std::string> walkFolder(const FileQuery& query, const SkipReport& skipped);
 
-}  // namespace platform
+}  // namespace platform::listing

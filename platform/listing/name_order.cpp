@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 
-namespace platform {
+namespace platform::listing {
 namespace {
 
 bool isAscii(const std::string& name) {
@@ -64,4 +64,4 @@ std::vector<std::size_t> nameOrder(const std::vector<std::string>& names) {
   return order;
 }
 
-}  // namespace platform
+}  // namespace platform::listing

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace platform::listing {
 
 // The indexes of names, bare names and not paths, in listing order.
 std::vector<std::size_t> nameOrder(const std::vector<std::string>& names);
@@ -14,4 +14,4 @@ std::vector<std::size_t> nameOrder(const std::vector<std::string>& names);
 // True when name a comes before name b in listing order.
 bool nameBefore(const std::string& a, const std::string& b);
 
-}  // namespace platform
+}  // namespace platform::listing

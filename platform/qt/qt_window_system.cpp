@@ -78,7 +78,7 @@ std::string QtWindowSystem::programFolder() {
 }
 
 std::vector<std::string> QtWindowSystem::listFiles(const FileQuery& query) {
-  return walkFolder(query, [](const std::string& why) {
+  return listing::walkFolder(query, [](const std::string& why) {
     std::fprintf(stderr, "tonefield: %s\n", logText(why).c_str());
   });
 }

@@ -8,7 +8,7 @@
 #include "platform/sdl/audio_driver.h"
 #include "platform/sdl/sound_bank.h"
 
-namespace platform {
+namespace platform::sdl {
 
 namespace {
 
@@ -111,4 +111,4 @@ std::unique_ptr<AudioSystem> makeSdlAudioSystem(Logger& log) {
   return std::make_unique<SdlAudioSystem>(log);
 }
 
-}  // namespace platform
+}  // namespace platform::sdl

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace platform {
+namespace platform::sndfile {
 namespace {
 
 class SndfileReader final : public SoundReader {
@@ -54,4 +54,4 @@ std::unique_ptr<SoundReader> makeSndfileReader() {
   return std::make_unique<SndfileReader>();
 }
 
-}  // namespace platform
+}  // namespace platform::sndfile

@@ -5,8 +5,8 @@
 
 #include "platform/sound_reader.h"
 
-namespace platform {
+namespace platform::sndfile {
 
 std::unique_ptr<SoundReader> makeSndfileReader();
 
-}  // namespace platform
+}  // namespace platform::sndfile

@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-namespace platform {
+namespace platform::sqlite {
 
 std::string featureCacheFolder(const char* xdgCacheHome, const char* home) {
   // A relative XDG_CACHE_HOME is invalid and is to be ignored.
@@ -25,4 +25,4 @@ int makePrivateFolder(const std::string& folder) {
   return errno;
 }
 
-}  // namespace platform
+}  // namespace platform::sqlite

@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace platform {
+namespace platform::sqlite {
 
 // The cache folder under the XDG rules: $XDG_CACHE_HOME/tonefield when that
 // is an absolute path, else $HOME/.cache/tonefield; empty when neither is
@@ -14,4 +14,4 @@ std::string featureCacheFolder(const char* xdgCacheHome, const char* home);
 // Returns 0, or the errno of the step that failed.
 int makePrivateFolder(const std::string& folder);
 
-}  // namespace platform
+}  // namespace platform::sqlite

@@ -13,7 +13,7 @@
 #include "platform/log_text.h"
 #include "platform/sqlite/feature_cache_folder.h"
 
-namespace platform {
+namespace platform::sqlite {
 namespace {
 
 // Bumped whenever the table changes shape: a database of another version is
@@ -283,4 +283,4 @@ std::unique_ptr<FeatureCache> makeSqliteFeatureCache(std::string folder, CacheWa
   return std::make_unique<SqliteFeatureCache>(std::move(folder), std::move(warn));
 }
 
-}  // namespace platform
+}  // namespace platform::sqlite

@@ -11,7 +11,7 @@
 
 #include "platform/feature_cache.h"
 
-namespace platform {
+namespace platform::sqlite {
 
 inline constexpr char kFeatureCacheFile[] = "sound-features.sqlite";
 
@@ -25,4 +25,4 @@ using CacheWarning = std::function<void(const std::string& line)>;
 // warning goes to stderr as one line.
 std::unique_ptr<FeatureCache> makeSqliteFeatureCache(std::string folder, CacheWarning warn = {});
 
-}  // namespace platform
+}  // namespace platform::sqlite

@@ -42,7 +42,7 @@ struct SdlAudioTest : ::testing::Test {
   std::unique_ptr<platform::AudioDevice> open(const char* driver) {
     ::setenv("SDL_AUDIODRIVER", driver, 1);
     ::setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
-    return platform::makeSdlAudioSystem(logger)->openDefaultDevice();
+    return platform::sdl::makeSdlAudioSystem(logger)->openDefaultDevice();
   }
   std::string constant(const std::string& name, int channels, int frames) {
     const std::string path = dir.path(name);

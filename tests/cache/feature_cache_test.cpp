@@ -58,7 +58,7 @@ class FeatureCacheTest : public ::testing::Test {
     char pattern[] = "/tmp/feature_cache.XXXXXX";
     base_ = ::mkdtemp(pattern);
     folder = base_ + "/cache/tonefield";
-    file = folder + "/" + platform::kFeatureCacheFile;
+    file = folder + "/" + platform::sqlite::kFeatureCacheFile;
   }
   ~FeatureCacheTest() override {
     std::error_code ignored;
@@ -67,8 +67,8 @@ class FeatureCacheTest : public ::testing::Test {
   }
 
   std::unique_ptr<platform::FeatureCache> open() {
-    return platform::makeSqliteFeatureCache(folder,
-                                            [this](const std::string& l) { lines.push_back(l); });
+    return platform::sqlite::makeSqliteFeatureCache(
+        folder, [this](const std::string& l) { lines.push_back(l); });
   }
   std::vector<std::string> folderEntries() const {
     std::vector<std::string> names;
@@ -79,7 +79,7 @@ class FeatureCacheTest : public ::testing::Test {
   std::vector<std::string> setAside() const {
     std::vector<std::string> names;
     for (const auto& n : folderEntries()) {
-      if (n != platform::kFeatureCacheFile) names.push_back(n);
+      if (n != platform::sqlite::kFeatureCacheFile) names.push_back(n);
     }
     return names;
   }
@@ -120,7 +120,7 @@ TEST_F(FeatureCacheTest, KeepsDescriptionsBetweenRunsInAPrivateFolder) {
   EXPECT_THAT(open()->loadAll(2), IsEmpty());
   EXPECT_THAT(lines, IsEmpty());
   // Nothing but the database, in folders only the user may enter.
-  EXPECT_THAT(folderEntries(), ElementsAre(platform::kFeatureCacheFile));
+  EXPECT_THAT(folderEntries(), ElementsAre(platform::sqlite::kFeatureCacheFile));
   EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
   EXPECT_EQ(fs::status(fs::path(folder).parent_path()).permissions() & fs::perms::all,
             fs::perms::owner_all);
@@ -169,7 +169,7 @@ TEST_F(FeatureCacheTest, ADamagedDatabaseIsSetAsideAndMadeAnew) {
   for (std::size_t k = 0; k < damages.size(); ++k) {
     SCOPED_TRACE(k);
     fs::remove_all(folder);
-    platform::makePrivateFolder(folder);
+    platform::sqlite::makePrivateFolder(folder);
     lines.clear();
     damages[k]();
     const std::string damaged = readAll(file);
@@ -181,7 +181,7 @@ TEST_F(FeatureCacheTest, ADamagedDatabaseIsSetAsideAndMadeAnew) {
     EXPECT_THAT(lines[0], HasSubstr("made anew"));
     ASSERT_THAT(setAside(), SizeIs(1));
     EXPECT_THAT(setAside()[0],
-                StartsWith(std::string(platform::kFeatureCacheFile) + ".set-aside-"));
+                StartsWith(std::string(platform::sqlite::kFeatureCacheFile) + ".set-aside-"));
     EXPECT_EQ(readAll(folder + "/" + setAside()[0]), damaged);
 
     cache->store(1, rows);
@@ -226,12 +226,12 @@ TEST_F(FeatureCacheTest, AReadOnlyFolderMeansNoCacheAndOneLine) {
   ASSERT_THAT(lines, SizeIs(1));
   EXPECT_EQ(lines[0], "cannot write the sound cache folder " + folder +
                           ": Permission denied; running without a cache");
-  EXPECT_THAT(folderEntries(), ElementsAre(platform::kFeatureCacheFile));
+  EXPECT_THAT(folderEntries(), ElementsAre(platform::sqlite::kFeatureCacheFile));
   EXPECT_EQ(readAll(file), before);
 }
 
 TEST_F(FeatureCacheTest, AFolderThatCannotBeMadeMeansNoCacheAndOneLine) {
-  platform::makePrivateFolder(fs::path(folder).parent_path());
+  platform::sqlite::makePrivateFolder(fs::path(folder).parent_path());
   fs::permissions(fs::path(folder).parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
   withoutFileOverride([&] {
     auto cache = open();
@@ -259,15 +259,15 @@ TEST(FeatureCacheFolderTest, FollowsTheXdgRules) {
       {nullptr, nullptr, ""},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(platform::featureCacheFolder(c.xdg, c.home), c.folder)
+    EXPECT_EQ(platform::sqlite::featureCacheFolder(c.xdg, c.home), c.folder)
         << (c.xdg ? c.xdg : "(unset)") << " " << (c.home ? c.home : "(unset)");
   }
 }
 
 TEST(FeatureCacheFolderTest, WithoutAFolderTheCacheSaysSoOnce) {
   std::vector<std::string> lines;
-  auto cache =
-      platform::makeSqliteFeatureCache("", [&](const std::string& l) { lines.push_back(l); });
+  auto cache = platform::sqlite::makeSqliteFeatureCache(
+      "", [&](const std::string& l) { lines.push_back(l); });
   cache->store(1, {{"/a.wav", {{1, 1}, {1.0f}}}});
   EXPECT_THAT(cache->loadAll(1), IsEmpty());
   EXPECT_THAT(lines, SizeIs(1));

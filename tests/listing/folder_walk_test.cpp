@@ -39,8 +39,8 @@ Walked walkWithoutOverride(const platform::FileQuery& query) {
   Walked walked;
   std::thread([&] {
     dropFileOverride();
-    walked.paths =
-        platform::walkFolder(query, [&](const std::string& why) { walked.skipped.push_back(why); });
+    walked.paths = platform::listing::walkFolder(
+        query, [&](const std::string& why) { walked.skipped.push_back(why); });
   }).join();
   return walked;
 }

@@ -48,7 +48,7 @@ const std::vector<std::string> kNames{
 TEST(NameOrderTest, AgreesWithQtOnEveryPair) {
   for (const auto& a : kNames) {
     for (const auto& b : kNames) {
-      EXPECT_EQ(platform::nameBefore(a, b), qtBefore(a, b)) << a << " / " << b;
+      EXPECT_EQ(platform::listing::nameBefore(a, b), qtBefore(a, b)) << a << " / " << b;
     }
   }
 }
@@ -57,7 +57,7 @@ TEST(NameOrderTest, SortsAsQtWould) {
   std::vector<std::string> expected = kNames;
   std::stable_sort(expected.begin(), expected.end(), qtBefore);
   std::vector<std::string> sorted;
-  for (std::size_t i : platform::nameOrder(kNames)) sorted.push_back(kNames[i]);
+  for (std::size_t i : platform::listing::nameOrder(kNames)) sorted.push_back(kNames[i]);
   EXPECT_EQ(sorted, expected);
 }
 

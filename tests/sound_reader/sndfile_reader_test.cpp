@@ -35,7 +35,7 @@ TEST(SndfileReaderTest, ReadingIntoOneBufferInTurnMatchesFreshReads) {
   writeWav(longStereo, 48000, 2, 48000);
   writeWav(shortMono, 22050, 1, 1000);
   std::ofstream(dir + "/text.wav") << "not a sound";
-  const auto reader = platform::makeSndfileReader();
+  const auto reader = platform::sndfile::makeSndfileReader();
 
   platform::DecodedSound reused;
   for (const std::string& path : {longStereo, shortMono, longStereo}) {
