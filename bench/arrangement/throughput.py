@@ -18,6 +18,12 @@ import subprocess
 import sys
 import time
 
+SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+sys.path.insert(0, os.path.join(SOURCE, "bench", "lib"))
+sys.path.insert(0, os.path.join(SOURCE, "e2e", "lib"))
+from kept_folder import kept_folder  # noqa: E402
+import program_folder  # noqa: E402
+
 FILES = 1000
 KINDS = ["sine", "square", "triangle", "sawtooth", "pinknoise", "brownnoise", "pluck"]
 WARM_GOAL_S = 1.0
@@ -27,12 +33,10 @@ ROUNDS = 3
 
 
 def make_sounds(root):
-    folder = os.path.join(root, "sounds")
-    done = os.path.join(root, "sounds.done")
-    if os.path.exists(done):
-        return folder
-    shutil.rmtree(folder, ignore_errors=True)
-    os.makedirs(folder)
+    return kept_folder(os.path.join(root, "sounds"), write_sounds)
+
+
+def write_sounds(folder):
     # Lengths of 2 to 5 s, every kind at many pitches, mono and stereo, 44.1
     # and 48 kHz: the analysis resamples and mixes down as it would in use.
     commands = []
@@ -46,17 +50,12 @@ def make_sounds(root):
                         f" fade 0.01 {seconds} 0.2 vol {0.2 + (i % 5) / 10}")
     subprocess.run(["xargs", "-P", "2", "-I", "{}", "sh", "-c", "{}"],
                    input="\n".join(commands).encode(), check=True)
-    open(done, "w").close()
-    return folder
 
 
-def make_program(build, source, root):
+def make_program(build, root):
     program = os.path.join(root, "program")
     shutil.rmtree(program, ignore_errors=True)
-    env = dict(os.environ, TF_BUILD=build, TF_SOURCE=source)
-    subprocess.run(["bash", "-c", 'source "$TF_SOURCE/e2e/lib/common.sh"; '
-                    'make_program_folder "$1" recording', "-", program], env=env, check=True)
-    return program
+    return program_folder.make(program, os.path.join(build, "bin"), "recording")
 
 
 def seconds_to_arranged(program, folder, cache):
@@ -104,11 +103,10 @@ def sox_seconds(folder, jobs):
 
 def main():
     build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build/release")
-    source = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
     root = os.path.join(build, "bench-arrangement")
     os.makedirs(root, exist_ok=True)
     folder = make_sounds(root)
-    program = make_program(build, source, root)
+    program = make_program(build, root)
     cache = os.path.join(root, "cache")
     # The analysis uses all cores but one; sox gets as many jobs.
     jobs = max(1, (os.cpu_count() or 2) - 1)

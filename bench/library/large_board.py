@@ -20,6 +20,9 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lib"))
+from kept_folder import hard_links, kept_folder  # noqa: E402
+
 FILES = 100_000
 ROUNDS = 5
 PING_PERIOD = 0.002
@@ -104,25 +107,14 @@ class Display:
 def large_folder(build):
     """BUILD/large_board: FILES hard links of a few copies of one 0.2 s WAV, names spread over
     the letters so that a filter keeps about one in 26."""
-    folder = os.path.join(build, "large_board")
-    done = os.path.join(folder, ".complete")
-    if os.path.exists(done):
-        return folder
-    shutil.rmtree(folder, ignore_errors=True)
-    os.makedirs(folder)
-    first = os.path.join(folder, "a00000 tone.wav")
-    subprocess.run(["sox", "-q", "-n", "-r", "48000", "-c", "1", "-b", "16", first,
-                    "synth", "0.2", "sine", "440", "vol", "0.5"], check=True)
-    source = first
-    for i in range(1, FILES):
-        path = os.path.join(folder, f"{chr(97 + i % 26)}{i:05d} tone.wav")
-        if i % 50_000 == 0:  # a file takes only so many links
-            shutil.copy(first, path)
-            source = path
-        else:
-            os.link(source, path)
-    open(done, "w").close()
-    return folder
+    names = ["a00000 tone.wav"] + [f"{chr(97 + i % 26)}{i:05d} tone.wav" for i in range(1, FILES)]
+
+    def write_tone(path):
+        subprocess.run(["sox", "-q", "-n", "-r", "48000", "-c", "1", "-b", "16", path,
+                        "synth", "0.2", "sine", "440", "vol", "0.5"], check=True)
+
+    return kept_folder(os.path.join(build, "large_board"),
+                       lambda folder: hard_links(folder, names, write_tone))
 
 
 class Tonefield:

@@ -14,43 +14,35 @@ import sys
 import time
 import wave
 
+SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+sys.path.insert(0, os.path.join(SOURCE, "bench", "lib"))
+sys.path.insert(0, os.path.join(SOURCE, "e2e", "lib"))
+from kept_folder import hard_links, kept_folder  # noqa: E402
+import program_folder  # noqa: E402
+
 FILES = 100_000
 ROUNDS = 5
 GOAL_RATIO = 1.5
-LINKS_PER_FILE = 50_000
+
+
+def write_tiny_wav(path):
+    with wave.open(path, "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(48000)
+        w.writeframes(b"\0\0" * 4800)
 
 
 def make_folder(root):
-    folder = os.path.join(root, "wav100k")
-    done = os.path.join(root, "wav100k.done")
-    if os.path.exists(done):
-        return folder
-    shutil.rmtree(folder, ignore_errors=True)
-    os.makedirs(folder)
-    first = None
-    for i in range(FILES):
-        path = os.path.join(folder, f"sample{i:06d}.wav")
-        # A file system allows some tens of thousands of links to one file.
-        if i % LINKS_PER_FILE == 0:
-            with wave.open(path, "wb") as w:
-                w.setnchannels(1)
-                w.setsampwidth(2)
-                w.setframerate(48000)
-                w.writeframes(b"\0\0" * 4800)
-            first = path
-        else:
-            os.link(first, path)
-    open(done, "w").close()
-    return folder
+    names = [f"sample{i:06d}.wav" for i in range(FILES)]
+    return kept_folder(os.path.join(root, "wav100k"),
+                       lambda folder: hard_links(folder, names, write_tiny_wav))
 
 
-def make_program(build, source, root):
+def make_program(build, root):
     program = os.path.join(root, "program")
     shutil.rmtree(program, ignore_errors=True)
-    env = dict(os.environ, TF_BUILD=build, TF_SOURCE=source)
-    subprocess.run(["bash", "-c", 'source "$TF_SOURCE/e2e/lib/common.sh"; '
-                    'make_program_folder "$1" recording', "-", program], env=env, check=True)
-    return program
+    return program_folder.make(program, os.path.join(build, "bin"), "recording")
 
 
 def first_announcement_ms(program, folder):
@@ -81,11 +73,10 @@ def find_sort_ms(folder):
 
 def main():
     build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build/release")
-    source = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
     root = os.path.join(build, "bench-library")
     os.makedirs(root, exist_ok=True)
     folder = make_folder(root)
-    program = make_program(build, source, root)
+    program = make_program(build, root)
     # One warm-up each: both then read a folder that is in the cache.
     first_announcement_ms(program, folder)
     find_sort_ms(folder)

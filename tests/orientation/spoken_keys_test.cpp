@@ -174,6 +174,16 @@ TEST_F(SpokenKeysTest, F1SpeaksTheKeyTableAndASecondPressStopsIt) {
   EXPECT_EQ(fake.process.started.size(), started + 2);
 }
 
+TEST_F(SpokenKeysTest, F1ThatCannotStartVoxletSaysSoInTheLog) {
+  start(kFour);
+  fake.process.fail = true;
+  press(kKeyF1);
+  EXPECT_TRUE(fake.process.runningTokens.empty());
+  ASSERT_FALSE(fake.logger.lines.empty());
+  EXPECT_EQ(fake.logger.lines.back().rfind("cannot start /", 0), 0u) << fake.logger.lines.back();
+  EXPECT_NE(fake.logger.lines.back().find("; not spoken: "), std::string::npos);
+}
+
 TEST_F(SpokenKeysTest, ModifiersAndStrictTurnTheKeysOff) {
   form.options.strict = true;
   start(kFour);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/log_text.h"
 #include "tonefield/core/form1.h"
 #include "tonefield/core/numbers.h"
 #include "tonefield/core/spoken_name.h"
@@ -42,6 +43,10 @@ void Form1::sayKeys() {
   }
   const VoxletCommand command = voxletCommand(programFolder, kKeyTable);
   keysSpeech = seams.process.startStoppable(command.program, command.args);
+  if (keysSpeech == 0) {
+    seams.log.log("cannot start " + platform::logText(command.program) +
+                  "; not spoken: " + platform::logText(kKeyTable));
+  }
 }
 
 // The distance is the board distance, the whole number every search and the
