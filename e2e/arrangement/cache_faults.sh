@@ -6,7 +6,7 @@ source "$TF_SOURCE/e2e/lib/common.sh"
 
 program=$WORK/program
 make_program_folder "$program" recording
-for spec in a:440 b:2000 c:700 d:3100; do sine_wav "$program/${spec%%:*}.wav" "${spec#*:}" 1; done
+for tone in a:440 b:2000 c:700 d:3100; do sine_wav "$program/${tone%%:*}.wav" "${tone#*:}" 1; done
 export XDG_CACHE_HOME=$WORK/cache
 folder=$XDG_CACHE_HOME/tonefield
 database=$folder/sound-features.sqlite

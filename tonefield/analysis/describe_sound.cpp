@@ -2,7 +2,6 @@
 
 #include <aubio/aubio.h>
 #include <ebur128.h>
-#include <soxr.h>
 
 #include <Eigen/Core>
 #include <Eigen/SparseCore>
@@ -10,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+
+#include "platform/resample.h"
 
 namespace tonefield::analysis {
 namespace {
@@ -53,18 +54,7 @@ const std::vector<float>& monoAtAnalysisRate(const platform::DecodedSound& s, st
     mono[i] = sum / static_cast<float>(c);
   }
   if (s.sampleRate == kAnalysisRate || frames == 0) return mono;
-  const auto outFrames = static_cast<std::size_t>(std::ceil(static_cast<double>(frames) *
-                                                            kAnalysisRate / s.sampleRate)) +
-                         16;
-  out.resize(outFrames);
-  std::size_t done = 0;
-  const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_LQ, 0);
-  const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
-  if (soxr_oneshot(s.sampleRate, kAnalysisRate, 1, mono.data(), frames, nullptr, out.data(),
-                   outFrames, &done, &io, &quality, nullptr) != nullptr) {
-    done = 0;
-  }
-  out.resize(done);
+  platform::resampleMono(mono.data(), frames, s.sampleRate, kAnalysisRate, out);
   return out;
 }
 
