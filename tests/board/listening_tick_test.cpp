@@ -1,12 +1,14 @@
 #include <gmock/gmock.h>
 
 #include "board_fixture.h"
+#include "platform/input_codes.h"
 
 namespace tonefield::testing {
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::Pair;
+using namespace platform::input;
 
 class ListeningTickTest : public BoardFixture {
  protected:
@@ -138,6 +140,98 @@ TEST_F(ListeningTickTest, SlotsFilledByTheRefillAreRenderedLaterInTheSameTick) {
   EXPECT_EQ(slotSound(1)->volume(), -5000);
   tick();
   EXPECT_EQ(slotSound(0)->status(), 1);
+}
+
+struct WalkCase {
+  const char* name;
+  int stepMs;  // time between two arrow presses
+  int steps;   // presses in each direction
+};
+constexpr WalkCase kWalks[] = {
+    {"40 ms, 6", 40, 6},   {"60 ms, 6", 60, 6},   {"40 ms, 12", 40, 12},
+    {"25 ms, 12", 25, 12}, {"100 ms, 3", 100, 3},
+};
+
+TEST_F(ListeningTickTest, AFastWalkNeverLeavesTheRestingFileUnheard) {
+  // Arrow presses come faster than ticks: files become the nearest free one
+  // for a moment and are loaded, then are passed before they are heard. The
+  // walks follow one another on one board, as a hand makes them.
+  startWith(100);
+  long now = 0, nextTick = kTimer1IntervalMs;
+  auto runUntil = [&](long t) {
+    for (; nextTick <= t; nextTick += kTimer1IntervalMs) tick();
+    now = t;
+  };
+  for (const auto& walk : kWalks) {
+    SCOPED_TRACE(walk.name);
+    for (int key : {kKeyRight, kKeyLeft, kKeyDown, kKeyUp, kKeyLeft, kKeyDown}) {
+      for (int i = 0; i < walk.steps; ++i) {
+        runUntil(now + walk.stepMs);
+        form.keyDown(key, 0);
+      }
+    }
+    runUntil(now + 3 * kTimer1IntervalMs);  // rest
+    const CellRef here = form.nearestfile();
+    ASSERT_EQ(form.cursorX, form.cellX(here.col, here.row));
+    ASSERT_EQ(form.cursorY, form.cellY(here.col, here.row));
+    platform::fake::FakeSound* heard = soundOf(form.cellPath(here.col, here.row));
+    ASSERT_NE(heard, nullptr) << "the file under the position is not loaded";
+    EXPECT_EQ(heard->status(), 1);
+    EXPECT_EQ(heard->volume(), 0);
+    EXPECT_EQ(heard->pan(), 0);
+  }
+}
+
+TEST_F(ListeningTickTest, AnUnheardSlotGivesWayToANearerFreeFile) {
+  startWith(30);  // 6 by 5; the start loads (3,3), (3,4), (4,3), (4,4), all idle
+  // Before any tick, onto (1,5): far from all four, on a file no slot holds.
+  form.cursorX = form.cellX(1, 5);
+  form.cursorY = form.cellY(1, 5);
+  const int loads = fake.audio.device->loads;
+  clearLog();
+  tick();
+  EXPECT_LT(indexOf("volume /w/f014.wav -5000"), indexOf("load /w/f024.wav"));
+  EXPECT_EQ(heldCells()[0], std::make_pair(1, 5));
+  tick();
+  EXPECT_EQ(soundOf("/w/f024.wav")->status(), 1);
+  EXPECT_EQ(soundOf("/w/f024.wav")->volume(), 0);
+  // The four nearest files are held now, and stay so.
+  const auto settled = heldCells();
+  const int settledLoads = fake.audio.device->loads;
+  EXPECT_EQ(settledLoads - loads, 4);
+  for (int i = 0; i < 200; ++i) tick();
+  EXPECT_EQ(heldCells(), settled);
+  EXPECT_EQ(fake.audio.device->loads, settledLoads);
+}
+
+TEST_F(ListeningTickTest, AnUnheardSlotStaysWhenNoFreeFileIsNearer) {
+  struct Case {
+    const char* name;
+    int files;
+    double x, y;
+  };
+  // Four files or fewer: every file is held. Nine files at the start: the
+  // free files lie as far as the idle ones (869), not nearer.
+  constexpr Case kCases[] = {
+      {"4 files, bottom right corner", 4, 1400, 850},
+      {"3 files, bottom right corner", 3, 850, 850},
+      {"9 files at the start", 9, 825, 825},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    platform::fake::FakePlatform f;
+    Form1 form1(f.seams());
+    f.window.files["/w"] = numberedNames(c.files);
+    form1.load();
+    form1.cursorX = c.x;
+    form1.cursorY = c.y;
+    f.window.timer(0).fire();
+    const auto held = form1.hearCol;
+    const int loads = f.audio.device->loads;
+    for (int i = 0; i < 100; ++i) f.window.timer(0).fire();
+    EXPECT_EQ(form1.hearCol, held);
+    EXPECT_EQ(f.audio.device->loads, loads);
+  }
 }
 
 }  // namespace

@@ -14,6 +14,19 @@ constexpr double kHearingRadius = 500;
 
 }  // namespace
 
+// A slot loaded while its file was the nearest free one, and never heard
+// because the position moved on before the file came within range, would
+// otherwise hold that file for good: four such slots leave no slot for the
+// file under the position, and the board falls silent. Such a slot gives way
+// to a free file nearer than its own; the file it held is then free again but
+// farther, so the same file is never reloaded tick after tick.
+bool Form1::aNearerFileIsFree(double ownDistance) const {
+  const CellRef nearer = nearestFreeFile();
+  if (!nearer.found()) return false;
+  return boardDistance(cursorX - cellX(nearer.col, nearer.row),
+                       cursorY - cellY(nearer.col, nearer.row)) < ownDistance;
+}
+
 void Form1::timer1Tick() {
   centermouse();
 
@@ -44,6 +57,9 @@ void Form1::timer1Tick() {
           hearCol[i] = -1;
         }
       }
+      // Still held and silent means idle here: a playing voice at this volume
+      // was just stopped and released.
+      if (hearCol[i] != -1 && volume <= kSilentVolume && aNearerFileIsFree(d)) hearCol[i] = -1;
     }
     if (hearCol[i] == -1) sethears();
   }

@@ -5,16 +5,20 @@
 
 namespace tonefield {
 
+CellRef Form1::nearestFreeFile() const {
+  return nearestOnGrid(*this, [this](int c, int r) {
+    if (cellPath(c, r).empty()) return false;
+    for (int k = 0; k < kHearingSlots; ++k) {
+      if (hearCol[k] == c && hearRow[k] == r) return false;
+    }
+    return true;
+  });
+}
+
 void Form1::sethears() {
   for (int s = 0; s < kHearingSlots; ++s) {
     if (hearCol[s] != -1) continue;
-    const CellRef best = nearestOnGrid(*this, [this](int c, int r) {
-      if (cellPath(c, r).empty()) return false;
-      for (int k = 0; k < kHearingSlots; ++k) {
-        if (hearCol[k] == c && hearRow[k] == r) return false;
-      }
-      return true;
-    });
+    const CellRef best = nearestFreeFile();
     if (best.found()) {
       hearCol[s] = best.col;
       hearRow[s] = best.row;

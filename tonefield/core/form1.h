@@ -79,6 +79,11 @@ class Form1 {
   // Board: board/setboard.cpp, board/sethears.cpp.
   void setboard(const std::string& tempm);
   void sethears();
+  // The nearest file that no hearing slot holds, or (-1, -1).
+  CellRef nearestFreeFile() const;
+  // True when a file that no slot holds lies nearer than ownDistance; the
+  // tick's test for a slot that was loaded but never heard.
+  bool aNearerFileIsFree(double ownDistance) const;
   // Clipboard export: selection/clipboard_export.cpp.
   void toclipboard();
 
