@@ -84,7 +84,7 @@ std::unique_ptr<Sound> SoundBank::load(const std::string& path) {
   collect();
   LoadResult loaded = loadSound(path, deviceRate_);
   if (!loaded.ok()) {
-    reportLoadFailure(log_, path, loaded.error);
+    if (reported_.insert(path).second) reportLoadFailure(log_, path, loaded.error);
     return std::make_unique<SilentSound>();
   }
   int slot = takeSlot();

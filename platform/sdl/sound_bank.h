@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/audio.h"
@@ -23,7 +24,8 @@ class SoundBank : public std::enable_shared_from_this<SoundBank> {
   SoundBank& operator=(const SoundBank&) = delete;
 
   // Loads path into a new idle sound (a long one streamed); a file that
-  // cannot be loaded gives a silent sound and one line in the log.
+  // cannot be loaded gives a silent sound, and one line in the log the first
+  // time it fails.
   std::unique_ptr<Sound> load(const std::string& path);
   // Lets the output be heard only while the window is active; the output
   // stays muted until the window reports itself active.
@@ -63,6 +65,9 @@ class SoundBank : public std::enable_shared_from_this<SoundBank> {
   Mixer mixer_;
   std::vector<int> freeSlots_;
   std::vector<Retired> retired_;
+  // The files whose failure is already in the log; a file loaded at every
+  // approach is named once.
+  std::unordered_set<std::string> reported_;
   bool running_ = false;
 };
 

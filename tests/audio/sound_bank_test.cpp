@@ -327,6 +327,13 @@ const BadFile kBadFiles[] = {
        ::mkfifo(p.c_str(), 0600);
        return p;
      }},
+    {"Ogg Vorbis format tag",
+     [](TempFolder& d) {
+       std::string bytes = audio_test::wavHeader(2, 44100, 16, 400) + std::string(400, 'x');
+       bytes[20] = '\x4f';  // 0x674F
+       bytes[21] = '\x67';
+       return withBytes(d, "vorbis.wav", bytes);
+     }},
     {"unreadable",
      [](TempFolder& d) {
        const std::string p =
@@ -336,7 +343,7 @@ const BadFile kBadFiles[] = {
      }},
 };
 
-TEST_F(SoundBankTest, BadFilesGiveASilentIdleSoundAndOneLine) {
+TEST_F(SoundBankTest, BadFilesGiveASilentIdleSoundAndOneLineEach) {
   for (const BadFile& bad : kBadFiles) {
     SCOPED_TRACE(bad.name);
     const std::string path = bad.make(dir);
@@ -345,6 +352,8 @@ TEST_F(SoundBankTest, BadFilesGiveASilentIdleSoundAndOneLine) {
     logger.lines.clear();
     auto sound = bank->load(path);
     ASSERT_NE(sound, nullptr);
+    // Loaded again and again as the listener comes back, the file is named once.
+    for (int again = 0; again < 3; ++again) bank->load(path)->play(true);
     ASSERT_EQ(logger.lines.size(), 1u);
     const std::string& line = logger.lines[0];
     EXPECT_EQ(line.rfind("cannot load " + path + ": ", 0), 0u) << line;
