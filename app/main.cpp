@@ -72,7 +72,11 @@ int main(int argc, char* argv[]) {
       .mouseDown = [&form](int button, int shift) { form.mouseDown(button, shift); },
       .mouseMove = [&form](double x, double y) { form.mouseMove(x, y); },
       // Closing the window ends the program like Escape, without a goodbye.
-      .closeRequested = [&window] { window.endProgram(); },
+      .closeRequested =
+          [&form, &window] {
+            form.stopAllVoices();
+            window.endProgram();
+          },
   });
 
   form.load();

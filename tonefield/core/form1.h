@@ -71,6 +71,8 @@ class Form1 {
   void setvol(int z, double w);
   void setpan(int z, double w);
   void setsound(int z, const std::string& tempm);
+  // Stops every voice, hearing and effect alike: the output falls silent within one buffer.
+  void stopAllVoices();
   // Unwired: unwired/hold.cpp, unwired/phrases.cpp, unwired/effect_voices.cpp.
   void hold(double seconds);
   void saynumber(double temp);
