@@ -32,7 +32,10 @@ std::string helpText() {
          "      --match-loudness  start with every file played at one loudness (F6 toggles)\n"
          "      --steady-pointer  move the position exactly as far as the mouse moves\n"
          "                        (F7 toggles)\n"
-         "      --strict          only the standard keys: Tab and F1 to F7 do nothing\n"
+         "      --edge-cue        play a soft bump where the position meets the board's\n"
+         "                        margin (F8 toggles)\n"
+         "      --strict          only the standard keys: Tab and F1 to F8 do nothing,\n"
+         "                        and the steady pointer and the edge cue stay off\n"
          "  -h, --help            show this help and end\n"
          "      --version         show the version and end\n"
          "\n"
@@ -50,9 +53,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
   const QCommandLineOption arrange("arrange", "", "ORDER");
   const QCommandLineOption matchLoudness("match-loudness", "");
   const QCommandLineOption steadyPointer("steady-pointer", "");
+  const QCommandLineOption edgeCue("edge-cue", "");
   const QCommandLineOption strict("strict", "");
-  parser.addOptions(
-      {help, version, recursive, allFormats, arrange, matchLoudness, steadyPointer, strict});
+  parser.addOptions({help, version, recursive, allFormats, arrange, matchLoudness, steadyPointer,
+                     edgeCue, strict});
 
   QStringList list{"tonefield"};
   for (const std::string& argument : arguments) list << QString::fromStdString(argument);
@@ -71,6 +75,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
   result.options.allFormats = parser.isSet(allFormats);
   result.options.matchLoudness = parser.isSet(matchLoudness);
   result.options.steadyPointer = parser.isSet(steadyPointer);
+  result.options.edgeCue = parser.isSet(edgeCue);
   result.options.strict = parser.isSet(strict);
   if (parser.isSet(arrange)) {
     const QString order = parser.value(arrange);

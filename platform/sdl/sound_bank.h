@@ -27,6 +27,10 @@ class SoundBank : public std::enable_shared_from_this<SoundBank> {
   // cannot be loaded gives a silent sound, and one line in the log the first
   // time it fails.
   std::unique_ptr<Sound> load(const std::string& path);
+  // Loads samples made in memory (AudioDevice::loadFrames) into a new idle
+  // sound; bad samples give a silent sound and one line in the log.
+  std::unique_ptr<Sound> loadFrames(const std::string& name, const std::vector<float>& samples,
+                                    int channels, int rate);
   // Lets the output be heard only while the window is active; the output
   // stays muted until the window reports itself active.
   void followActivation(WindowSystem& window);

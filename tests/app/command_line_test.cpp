@@ -29,14 +29,14 @@ TEST_F(CommandLineTest, NoArgumentsRunOnTheProgramFolderWithStandardBehaviour) {
   const tonefield::Options standard;
   EXPECT_EQ(got.options.recursive, standard.recursive);
   EXPECT_FALSE(got.options.allFormats || got.options.strict || got.options.steadyPointer ||
-               got.options.arrangeBySound || got.options.matchLoudness);
+               got.options.arrangeBySound || got.options.matchLoudness || got.options.edgeCue);
 }
 
 TEST_F(CommandLineTest, ReadsEveryOptionInLongAndShortForm) {
   const std::string dir = folder_.string();
   const app::CommandLine got =
       app::parseCommandLine({"--recursive", "-a", "--strict", "--steady-pointer", "--arrange=sound",
-                             "--match-loudness", dir + "/"});
+                             "--match-loudness", "--edge-cue", dir + "/"});
   ASSERT_EQ(got.action, Action::kRun) << got.error;
   EXPECT_EQ(got.folder, dir);
   EXPECT_TRUE(got.options.recursive);
@@ -45,6 +45,7 @@ TEST_F(CommandLineTest, ReadsEveryOptionInLongAndShortForm) {
   EXPECT_TRUE(got.options.steadyPointer);
   EXPECT_TRUE(got.options.arrangeBySound);
   EXPECT_TRUE(got.options.matchLoudness);
+  EXPECT_TRUE(got.options.edgeCue);
 
   const app::CommandLine compact = app::parseCommandLine({"-ra", "--arrange", "name", dir});
   ASSERT_EQ(compact.action, Action::kRun) << compact.error;
