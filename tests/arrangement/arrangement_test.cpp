@@ -132,5 +132,36 @@ TEST_F(ArrangementTest, WithoutAReaderTheBoardStaysInNameOrder) {
   EXPECT_EQ(fake.process.announcements().back(), "Arranged by name, 4 files");
 }
 
+TEST_F(ArrangementTest, AnAnalysisThatEndsDuringALayoutArrangesTheNewBoard) {
+  // 36 names from a and 4 from b, described as tones and noises.
+  std::vector<std::string> names;
+  for (int i = 0; i < 40; ++i) {
+    names.push_back((i < 36 ? "a" : "b") + std::to_string(100 + i) + ".wav");
+    reader.sounds["/w/" + names.back()] = {{1000 + i, 1}, makeSound(i % 2 ? 0 : 440, 0.5)};
+  }
+  form.soundReader = &reader;
+  form.options.arrangeBySound = true;
+  start(names);
+  form.arrangement->job->wait();
+  // The poll takes the finished analysis of all 40 while B's layout runs.
+  fake.window.pendingEvents = [&] { form.collectArrangement(); };
+  form.keyDown('B', 0);
+  // In name order while B's own analysis runs, then by sound.
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    for (int s = 0; s < kHearingSlots; ++s) {
+      ASSERT_NE(form.hearCol[s], -1);
+      EXPECT_EQ(form.voiceFile[s], form.cellPath(form.hearCol[s], form.hearRow[s])) << s;
+      EXPECT_EQ(form.voiceFile[s].rfind("/w/b", 0), 0u) << form.voiceFile[s];
+    }
+    finishAnalysis();
+    finishAnalysis();
+  }
+  const auto said = fake.process.announcements();
+  EXPECT_EQ(std::count(said.begin(), said.end(), "Starting with B, 4 files"), 1);
+  form.keyDown(platform::input::kKeyF4, 0);
+  EXPECT_EQ(fake.process.announcements().back(), "Starting with B, 4 files, 3 by 2");
+}
+
 }  // namespace
 }  // namespace tonefield::testing

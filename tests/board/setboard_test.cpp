@@ -121,19 +121,6 @@ TEST_F(SetboardTest, FirstLayoutStopsNoVoice) {
   EXPECT_LT(indexOf("start /w/voxlet 100,2,Showing all, 3 files"), indexOf("load /w/f000.wav"));
 }
 
-TEST_F(SetboardTest, ALayoutStartedFromPendingEventsRunsToItsEndFirst) {
-  start({"alpha.wav", "bravo.wav", "beta.wav"});
-  fake.window.pendingEvents = [&] { form.keyDown('B', 0); };
-  form.setboard(" ");
-  // The inner layout announced first; the outer one goes on with its listing.
-  const auto texts = fake.process.announcements();
-  EXPECT_THAT(std::vector<std::string>(texts.end() - 2, texts.end()),
-              ElementsAre("Starting with B, 2 files", "Showing all, 2 files"));
-  EXPECT_EQ(form.cellName(1, 1), "beta.wav");
-  EXPECT_TRUE(form.Timer1->enabled());
-  EXPECT_NE(form.hearCol[0], form.hearCol[1]);
-}
-
 TEST_F(SetboardTest, EnlargedBoardShrinksBackForASmallListing) {
   startWith(700);
   form.hearCol[0] = 27;  // a stale cell of the large board is never read again

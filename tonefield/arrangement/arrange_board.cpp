@@ -93,6 +93,7 @@ void Form1::arrangeBoard() {
 }
 
 void Form1::collectArrangement() {
+  if (deferDuringLayout([this] { collectArrangement(); })) return;
   SoundArrangement& a = arrangementOf(*this);
   if (a.job && a.job->busy()) {
     if (a.announceEnd && ++a.pollsSinceProgress >= kPollsBetweenProgress) {

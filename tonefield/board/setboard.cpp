@@ -23,6 +23,13 @@ int usedSide(std::size_t n) {
 }  // namespace
 
 void Form1::setboard(const std::string& tempm) {
+  ++layoutsRunning;
+  layOut(tempm);
+  --layoutsRunning;
+  runDeferredEvents();
+}
+
+void Form1::layOut(const std::string& tempm) {
   Timer1->setEnabled(false);
 
   for (int s = 0; s < kHearingSlots; ++s) {
@@ -37,8 +44,8 @@ void Form1::setboard(const std::string& tempm) {
   const std::string prefix = File1.pattern.substr(0, File1.pattern.size() - 5);
   File1.items = seams.window.listFiles(boardListing(File1.path, prefix, options));
 
-  // A layout started by one of these events runs to its end here; this one
-  // then goes on with the listing that the other left behind.
+  // What these events ask for waits for the layout's end; Escape alone acts
+  // at once.
   seams.window.processEvents();
   if (programEnded) return;
 

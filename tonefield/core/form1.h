@@ -5,6 +5,8 @@
 #pragma once
 
 #include <array>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,6 +81,13 @@ class Form1 {
   // Board: board/setboard.cpp, board/sethears.cpp.
   void setboard(const std::string& tempm);
   void sethears();
+  // The layout itself; setboard runs it and then the events that came meanwhile.
+  void layOut(const std::string& tempm);
+  // While a layout runs, keeps event for the layout's end and returns true;
+  // otherwise returns false and the caller handles it now.
+  // board/layout_events.cpp, which also runs the kept events.
+  bool deferDuringLayout(std::function<void()> event);
+  void runDeferredEvents();
   // The nearest file that no hearing slot holds, or (-1, -1).
   CellRef nearestFreeFile() const;
   // True when a file that no slot holds lies nearer than ownDistance; the
@@ -168,6 +177,10 @@ class Form1 {
   int extraDamp = 0;
   // Set by Escape: a layout or a wait that let events run stops there.
   bool programEnded = false;
+  // Layouts under way, and the events that came meanwhile, oldest first.
+  int layoutsRunning = 0;
+  bool drainingDeferred = false;
+  std::deque<std::function<void()>> deferredEvents;
 
   // Columns and rows of the board: 25, or more when a listing needs it.
   int boardSide = kMinBoardSide;

@@ -24,6 +24,7 @@ void Form1::keyDown(int keyCode, int shift) {
     seams.window.endProgram();
     return;
   }
+  if (deferDuringLayout([this, keyCode, shift] { keyDown(keyCode, shift); })) return;
 
   // The key code read as a character: only upper-case letters and main
   // digits match; keypad codes read as lower-case letters and match nothing.

@@ -28,6 +28,7 @@ void Form1::MoveMouseCursor(std::int32_t X, std::int32_t Y, platform::WindowHand
 }
 
 void Form1::mouseMove(double x, double y) {
+  if (deferDuringLayout([this, x, y] { mouseMove(x, y); })) return;
   if (steadyPointerOn()) {
     steadyMove(x, y);
     return;
