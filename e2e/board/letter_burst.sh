@@ -1,28 +1,41 @@
 #!/usr/bin/env bash
-# Two letter keys in one burst, about 1 ms apart: the second often arrives
-# while the first one's layout runs. Each is handled in turn, so the board says
+# Two letter keys in one burst, about 1 ms apart: the second arrives while
+# the first one's layout runs. Each is handled in turn, so the board says
 # both layouts in the order typed, and the one it ends with is the one it
 # holds: F4 then tells the same filter and count, with the columns by rows
 # that letter's board has (F4 after that letter alone, measured first). The
 # letters' counts differ (7 files start with t, 4 with k), so a layout that
-# said one letter's name over another's listing shows. Each order eight
-# times, as the second key does not always come within the first layout.
+# said one letter's name over another's listing shows. Each order, four
+# times.
 source "$TF_SOURCE/e2e/lib/common.sh"
 
-ROUNDS=8
-declare -A COUNT=([t]=7 [k]=4 [a]=5 [m]=3)
+ROUNDS=4
+# Many other files make each listing take a few milliseconds, time enough
+# for the second key of a burst to arrive while the first one is laid out.
+declare -A COUNT=([t]=7 [k]=4 [a]=3000 [m]=3)
 
 dir=$WORK/letters
-make_program_folder "$dir" recording
+make_program_folder "$dir" numbered
 sox -q -n -r 48000 -c 1 -b 16 "$WORK/silence.wav" trim 0 1
 for letter in "${!COUNT[@]}"; do
-  for ((k = 1; k <= COUNT[$letter]; k++)); do ln "$WORK/silence.wav" "$dir/$letter$k.wav"; done
+  python3 -c 'import os, sys
+for k in range(1, int(sys.argv[3]) + 1): os.link(sys.argv[1], "%s%d.wav" % (sys.argv[2], k))' \
+    "$WORK/silence.wav" "$dir/$letter" "${COUNT[$letter]}"
 done
 start_tonefield "$dir"
 xdotool windowactivate --sync "$TF_WINDOW"
 
-announcements() { spoken "$dir" | grep -E '^100,2,(Showing all|Starting with [A-Z]), [0-9]+ files$' | sed 's/^100,2,//' || true; }
-boards() { spoken "$dir" | grep -E '^100,2,(Showing all|Starting with [A-Z]), [0-9]+ files, [0-9]+ by [0-9]+$' | sed 's/^100,2,//' || true; }
+# What was said, in the order tonefield started the voxlets: by process id,
+# counted from the first one's (the start-up announcement, long before the
+# others), so that ids that wrap past pid_max keep their order.
+said_in_order() {
+  spoken "$dir" | awk -v max="$(cat /proc/sys/kernel/pid_max)" '
+    NR == 1 { first = $1 }
+    { id = $1; sub(/^[0-9]+ /, ""); printf "%d %s\n", (id - first + max) % max, $0 }' |
+    sort -n -k1,1 | cut -d' ' -f2-
+}
+announcements() { said_in_order | grep -E '^100,2,(Showing all|Starting with [A-Z]), [0-9]+ files$' | sed 's/^100,2,//' || true; }
+boards() { said_in_order | grep -E '^100,2,(Showing all|Starting with [A-Z]), [0-9]+ files, [0-9]+ by [0-9]+$' | sed 's/^100,2,//' || true; }
 # Waits up to 5 s for COUNT lines of the kind LIST prints: wait_lines LIST COUNT
 wait_lines() {
   for _ in $(seq 100); do
