@@ -9,7 +9,7 @@ packages=(
   libspeechd-dev libespeak-ng-dev libxtst-dev libx11-dev libxi-dev libxcb1-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libebur128-dev libeigen3-dev libsqlite3-dev libaubio-dev
-  xvfb openbox xdotool xclip x11-utils
+  xvfb openbox xdotool xclip x11-utils x11-xserver-utils
   pulseaudio pulseaudio-utils sox
   pipewire pipewire-bin pipewire-pulse wireplumber dbus
   speech-dispatcher speech-dispatcher-espeak-ng espeak-ng

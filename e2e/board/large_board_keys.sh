@@ -5,9 +5,9 @@
 # 1015; Space lays the board out again and comes back to the start. The files
 # of those entries hold tones of their own and every other file is silent, so
 # the capture tells which cell the program reached. After the quick Rights
-# Tab tells it instead: whether entry 1015 is heard there depends on whether
-# a tick fell between the two keys (a slot loaded with entry 1014 on the way
-# and never started stays held), so the sound proves nothing there.
+# Tab tells it too, and entry 1015 is heard whether or not a tick fell
+# between the two keys: a slot loaded on the way (with entry 1014) and never
+# heard gives way to the nearer file.
 source "$TF_SOURCE/e2e/lib/common.sh"
 
 FILES=2000
@@ -58,6 +58,7 @@ for _ in $(seq 50); do
 done
 here=$(spoken "$dir" | grep ', column ' || true)
 [[ $here == "100,2,f1015, column 26 row 23, 0 away" ]] || fail "two quick Rights: Tab says '$here'"
+expect_entry 1015 "two quick Rights"
 xdotool key --clearmodifiers space
 expect_entry 1012 "Space"
 count=$(spoken "$dir" | grep -cx "100,2,Showing all, $FILES files" || true)

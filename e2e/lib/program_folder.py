@@ -3,7 +3,8 @@
   program_folder.py DIR BIN-FOLDER [VOXLET]
       copies BIN-FOLDER's tonefield into DIR, with a voxlet that is "real"
       (BIN-FOLDER's own, the default), "recording" (appends each text,
-      NUL-ended, to DIR/spoken), "timed" (appends "SECONDS TEXT" lines to
+      NUL-ended, to DIR/spoken), "numbered" (as recording, each text after
+      its process id and a blank), "timed" (appends "SECONDS TEXT" lines to
       DIR/spoken) or "silent" (says nothing)
 """
 import os
@@ -20,6 +21,16 @@ dir=$(dirname "$0")
 exec 9>>"$dir/spoken.lock"
 flock 9
 printf '%s\\0' "$*" >>"$dir/spoken"
+""",
+    # As "recording", with the process id first. Two announcements made a
+    # moment apart may append in either order, but tonefield starts each
+    # voxlet itself, one after the other, so the ids tell the order they
+    # were made in.
+    "numbered": """#!/bin/sh
+dir=$(dirname "$0")
+exec 9>>"$dir/spoken.lock"
+flock 9
+printf '%s %s\\0' "$$" "$*" >>"$dir/spoken"
 """,
     # Appends the wall-clock time and the text of each announcement, one a line.
     "timed": '#!/bin/sh\necho "$(date +%s.%N) $*" >>"$(dirname "$0")/spoken"\n',
