@@ -123,9 +123,10 @@ int main(int argc, char** argv) {
   }
   // What the analysis needs for itself: the first minute as one channel at
   // the file's rate and at the analysis rate, and a few MB more.
-  const double monoMb = static_cast<double>(kRate) * tonefield::analysis::kMaxAnalysisSeconds *
-                        sizeof(float) / kMb;
-  const double resampledMb = 22050.0 * tonefield::analysis::kMaxAnalysisSeconds * sizeof(float) / kMb;
+  const double monoMb =
+      static_cast<double>(kRate) * tonefield::analysis::kMaxAnalysisSeconds * sizeof(float) / kMb;
+  const double resampledMb =
+      22050.0 * tonefield::analysis::kMaxAnalysisSeconds * sizeof(float) / kMb;
   const double goalMb = monoMb + resampledMb + 8;
   int status = 0;
   for (const int threads : {1, tonefield::analysis::analysisThreads()}) {

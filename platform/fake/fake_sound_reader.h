@@ -17,11 +17,12 @@ class FakeSoundReader final : public SoundReader {
     if (it == sounds.end()) return std::nullopt;
     return it->second.stamp;
   }
-  std::optional<DecodedSound> read(const std::string& path, double) override {
+  // Ignores maxSeconds: a sound is served as it was put in.
+  bool read(const std::string& path, double, SoundSink& sink) override {
     ++reads;
     const auto it = sounds.find(path);
-    if (it == sounds.end()) return std::nullopt;
-    return it->second.sound;
+    if (it == sounds.end()) return false;
+    return handOver(it->second.sound, sink, blockFrames);
   }
 
   struct Entry {
@@ -29,6 +30,7 @@ class FakeSoundReader final : public SoundReader {
     DecodedSound sound;
   };
   std::map<std::string, Entry> sounds;
+  std::size_t blockFrames = kMaxBlockSamples;  // the most frames a block
   std::atomic<int> reads{0};
 };
 

@@ -13,16 +13,16 @@ std::vector<AnalysedFile> analyseFiles(platform::SoundReader& reader,
                                        const std::atomic<bool>& cancel) {
   std::vector<AnalysedFile> results(paths.size());
   std::atomic<std::size_t> next{0};
+  const Features unreadable = describeSound(platform::DecodedSound{});
   const auto work = [&] {
-    // One buffer a thread for every file it decodes.
-    platform::DecodedSound sound;
+    // One describer a thread for every file it reads.
+    SoundDescriber describer;
     for (std::size_t i = next++; i < paths.size() && !cancel; i = next++) {
       AnalysedFile& r = results[i];
       const auto stamp = reader.stamp(paths[i]);
       if (stamp) r.stamp = *stamp;
-      r.features = reader.readInto(paths[i], kMaxAnalysisSeconds, sound)
-                       ? describeSound(sound)
-                       : describeSound(platform::DecodedSound{});
+      r.features =
+          reader.read(paths[i], kMaxAnalysisSeconds, describer) ? describer.describe() : unreadable;
       ++done;
     }
   };
