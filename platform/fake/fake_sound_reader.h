@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <map>
+#include <new>
+#include <set>
 #include <string>
 
 #include "platform/sound_reader.h"
@@ -22,6 +24,14 @@ class FakeSoundReader final : public SoundReader {
     ++reads;
     const auto it = sounds.find(path);
     if (it == sounds.end()) return false;
+    if (outOfMemory.count(path)) {
+      // As a decoder or the sink would fail: after the first block.
+      const DecodedSound& s = it->second.sound;
+      sink.begin({s.sampleRate, s.channels, s.totalFrames});
+      sink.take(s.samples.data(),
+                std::min<std::size_t>(1, s.samples.size() / static_cast<std::size_t>(s.channels)));
+      throw std::bad_alloc();
+    }
     return handOver(it->second.sound, sink, blockFrames);
   }
 
@@ -30,6 +40,8 @@ class FakeSoundReader final : public SoundReader {
     DecodedSound sound;
   };
   std::map<std::string, Entry> sounds;
+  // Paths whose read throws std::bad_alloc, as when memory runs out.
+  std::set<std::string> outOfMemory;
   std::size_t blockFrames = kMaxBlockSamples;  // the most frames a block
   std::atomic<int> reads{0};
 };
