@@ -4,9 +4,15 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace platform::sndfile {
 namespace {
+
+struct SndfileCloser {
+  void operator()(SNDFILE* file) const { sf_close(file); }
+};
 
 class SndfileReader final : public SoundReader {
  public:
@@ -18,32 +24,34 @@ class SndfileReader final : public SoundReader {
         static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
   }
 
-  std::optional<DecodedSound> read(const std::string& path, double maxSeconds) override {
-    DecodedSound sound;
-    if (!readInto(path, maxSeconds, sound)) return std::nullopt;
-    return sound;
-  }
-
-  bool readInto(const std::string& path, double maxSeconds, DecodedSound& sound) override {
+  bool read(const std::string& path, double maxSeconds, SoundSink& sink) override {
     SF_INFO info{};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    if (!file) return false;
-    sound.sampleRate = info.samplerate;
-    sound.channels = info.channels;
-    sound.totalFrames = info.frames;
-    if (info.channels <= 0 || info.samplerate <= 0) {
-      sf_close(file);
-      return false;
+    const std::unique_ptr<SNDFILE, SndfileCloser> file(sf_open(path.c_str(), SFM_READ, &info));
+    if (!file || info.channels <= 0 || info.samplerate <= 0) return false;
+    // The header's length is not believed: frames are read until the file
+    // ends or the time is up, a block at a time.
+    const sf_count_t limit =
+        std::max<sf_count_t>(0, static_cast<sf_count_t>(maxSeconds * info.samplerate));
+    const auto channels = static_cast<std::size_t>(info.channels);
+    const auto blockFrames =
+        static_cast<sf_count_t>(std::max<std::size_t>(1, kMaxBlockSamples / channels));
+    // One block buffer a thread, kept from file to file.
+    thread_local std::vector<float> block;
+    block.resize(static_cast<std::size_t>(blockFrames) * channels);
+    sink.begin({info.samplerate, info.channels, static_cast<std::int64_t>(info.frames)});
+    sf_count_t done = 0;
+    bool ended = false;
+    while (done < limit) {
+      const sf_count_t want = std::min(blockFrames, limit - done);
+      const sf_count_t got = sf_readf_float(file.get(), block.data(), want);
+      if (got > 0) sink.take(block.data(), static_cast<std::size_t>(got));
+      done += std::max<sf_count_t>(0, got);
+      if (got < want) {
+        ended = true;
+        break;
+      }
     }
-    // The header's count can be wrong for a damaged file: read until the end.
-    const sf_count_t want = std::max<sf_count_t>(
-        0,
-        std::min<sf_count_t>(info.frames, static_cast<sf_count_t>(maxSeconds * info.samplerate)));
-    // Within the buffer's capacity: no new memory for a file no longer than the last.
-    sound.samples.resize(static_cast<std::size_t>(want) * static_cast<std::size_t>(info.channels));
-    const sf_count_t got = want > 0 ? sf_readf_float(file, sound.samples.data(), want) : 0;
-    sound.samples.resize(static_cast<std::size_t>(got) * static_cast<std::size_t>(info.channels));
-    sf_close(file);
+    sink.end(ended ? done : std::max<sf_count_t>(done, info.frames));
     return true;
   }
 };

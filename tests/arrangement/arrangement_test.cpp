@@ -9,6 +9,8 @@
 #include "board_fixture.h"
 #include "platform/fake/fake_sound_reader.h"
 #include "platform/input_codes.h"
+#include "tonefield/analysis/analyse_files.h"
+#include "tonefield/analysis/describe_sound.h"
 #include "tonefield/arrangement/sound_arrangement.h"
 
 namespace tonefield::testing {
@@ -161,6 +163,36 @@ TEST_F(ArrangementTest, AnAnalysisThatEndsDuringALayoutArrangesTheNewBoard) {
   EXPECT_EQ(std::count(said.begin(), said.end(), "Starting with B, 4 files"), 1);
   form.keyDown(platform::input::kKeyF4, 0);
   EXPECT_EQ(fake.process.announcements().back(), "Starting with B, 4 files, 3 by 2");
+}
+
+// The analysis on its own: frames handed over in small blocks describe a sound
+// as it is described whole, and a file whose description runs out of memory
+// is described as one that cannot be read while the others are described.
+TEST(AnalyseFilesTest, AFileOutOfMemoryIsUnreadableAndTheOthersAreDescribed) {
+  platform::fake::FakeSoundReader reader;
+  reader.blockFrames = 1000;
+  std::vector<std::string> paths;
+  for (int i = 0; i < 6; ++i) {
+    paths.push_back("/w/" + std::to_string(i) + ".wav");
+    reader.sounds[paths.back()] = {{100 + i, 1}, makeSound(i % 2 ? 0 : 220 * (i + 1), 0.5)};
+  }
+  reader.outOfMemory = {paths[1], paths[4]};
+  std::atomic<std::size_t> done{0};
+  const std::atomic<bool> cancel{false};
+  const auto described = analysis::analyseFiles(reader, paths, 2, done, cancel);
+  EXPECT_EQ(done, paths.size());
+  const auto unreadable = analysis::describeSound(platform::DecodedSound{});
+  ASSERT_EQ(described.size(), paths.size());
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    SCOPED_TRACE(paths[i]);
+    EXPECT_EQ(described[i].stamp, (platform::FileStamp{100 + static_cast<int>(i), 1}));
+    if (reader.outOfMemory.count(paths[i])) {
+      EXPECT_EQ(described[i].features, unreadable);
+    } else {
+      EXPECT_EQ(described[i].features, analysis::describeSound(reader.sounds[paths[i]].sound));
+      EXPECT_NE(described[i].features, unreadable);
+    }
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "tonefield/analysis/analyse_files.h"
 
 #include <algorithm>
+#include <new>
 #include <thread>
 
 #include "tonefield/analysis/describe_sound.h"
@@ -13,16 +14,24 @@ std::vector<AnalysedFile> analyseFiles(platform::SoundReader& reader,
                                        const std::atomic<bool>& cancel) {
   std::vector<AnalysedFile> results(paths.size());
   std::atomic<std::size_t> next{0};
+  const Features unreadable = describeSound(platform::DecodedSound{});
   const auto work = [&] {
-    // One buffer a thread for every file it decodes.
-    platform::DecodedSound sound;
+    // One describer a thread for every file it reads.
+    SoundDescriber describer;
     for (std::size_t i = next++; i < paths.size() && !cancel; i = next++) {
       AnalysedFile& r = results[i];
-      const auto stamp = reader.stamp(paths[i]);
-      if (stamp) r.stamp = *stamp;
-      r.features = reader.readInto(paths[i], kMaxAnalysisSeconds, sound)
-                       ? describeSound(sound)
-                       : describeSound(platform::DecodedSound{});
+      try {
+        const auto stamp = reader.stamp(paths[i]);
+        if (stamp) r.stamp = *stamp;
+        r.features = reader.read(paths[i], kMaxAnalysisSeconds, describer) ? describer.describe()
+                                                                           : unreadable;
+      } catch (const std::bad_alloc&) {
+        // Out of memory for this file: it counts as one that does not
+        // decode, the memory the describer held is given back, and the
+        // other files are still described.
+        describer.release();
+        r.features = unreadable;
+      }
       ++done;
     }
   };

@@ -17,8 +17,9 @@ struct AnalysedFile {
 };
 
 // Describes paths[i] into the i-th result on `threads` threads (at least one),
-// adding 1 to done after each file. Stops early when cancel becomes true;
-// results not reached then stay empty (no features).
+// adding 1 to done after each file. A file whose description runs out of
+// memory (std::bad_alloc) is described as one that cannot be read. Stops early when cancel becomes
+// true; results not reached then stay empty (no features).
 std::vector<AnalysedFile> analyseFiles(platform::SoundReader& reader,
                                        const std::vector<std::string>& paths, int threads,
                                        std::atomic<std::size_t>& done,

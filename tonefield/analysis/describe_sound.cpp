@@ -8,7 +8,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
+#include <new>
+#include <vector>
 
 #include "platform/resample.h"
 
@@ -24,39 +27,6 @@ constexpr unsigned kMelBands = 40;
 constexpr double kSilenceLufs = -70;
 constexpr double kActiveRangeDb = 30;
 constexpr double kSilentPower = 1e-12;
-
-// Returns the integrated loudness of every channel as heard: a mono file is
-// played on both sides, so it counts twice.
-double integratedLoudness(const platform::DecodedSound& s, std::size_t frames) {
-  ebur128_state* st = ebur128_init(static_cast<unsigned>(s.channels),
-                                   static_cast<unsigned long>(s.sampleRate), EBUR128_MODE_I);
-  if (!st) return kSilenceLufs;
-  if (s.channels == 1) ebur128_set_channel(st, 0, EBUR128_DUAL_MONO);
-  ebur128_add_frames_float(st, s.samples.data(), frames);
-  double lufs = kSilenceLufs;
-  if (ebur128_loudness_global(st, &lufs) != EBUR128_SUCCESS || !std::isfinite(lufs)) {
-    lufs = kSilenceLufs;
-  }
-  ebur128_destroy(&st);
-  return std::max(lufs, kSilenceLufs);
-}
-
-// Returns the channels' average at the analysis rate, in buffers of the
-// calling thread that the next call overwrites: kept from file to file, they
-// seldom need new memory.
-const std::vector<float>& monoAtAnalysisRate(const platform::DecodedSound& s, std::size_t frames) {
-  thread_local std::vector<float> mono, out;
-  mono.resize(frames);
-  const auto c = static_cast<std::size_t>(s.channels);
-  for (std::size_t i = 0; i < frames; ++i) {
-    float sum = 0;
-    for (std::size_t k = 0; k < c; ++k) sum += s.samples[i * c + k];
-    mono[i] = sum / static_cast<float>(c);
-  }
-  if (s.sampleRate == kAnalysisRate || frames == 0) return mono;
-  platform::resampleMono(mono.data(), frames, s.sampleRate, kAnalysisRate, out);
-  return out;
-}
 
 double mean(const std::vector<double>& v, const std::vector<bool>& use) {
   double sum = 0;
@@ -132,17 +102,17 @@ class FrameAnalyser {
     mel_.setFromTriplets(weights.begin(), weights.end());
   }
 
-  FrameTrack track(const std::vector<float>& mono) {
+  FrameTrack track(const float* mono, std::size_t frames) {
     FrameTrack t;
     const double hzPerBin = static_cast<double>(kAnalysisRate) / kWindow;
     const auto bins = static_cast<Eigen::Index>(grain_->length);
     // Each frame ends with the hop just read, after the samples before it
     // (silence before the start).
-    const auto sample = [&mono](std::ptrdiff_t i) {
-      return i >= 0 && static_cast<std::size_t>(i) < mono.size() ? mono[static_cast<std::size_t>(i)]
-                                                                 : 0.0f;
+    const auto sample = [mono, frames](std::ptrdiff_t i) {
+      return i >= 0 && static_cast<std::size_t>(i) < frames ? mono[static_cast<std::size_t>(i)]
+                                                            : 0.0f;
     };
-    for (std::size_t start = 0; start < mono.size(); start += kHop) {
+    for (std::size_t start = 0; start < frames; start += kHop) {
       double power = 0;
       for (std::size_t i = 0; i < kHop; ++i) {
         const float v = sample(static_cast<std::ptrdiff_t>(start + i));
@@ -200,10 +170,63 @@ class FrameAnalyser {
   Eigen::VectorXf bin_;  // each bin's number
 };
 
-FrameTrack trackFrames(const std::vector<float>& mono) {
+FrameTrack trackFrames(const float* mono, std::size_t frames) {
   thread_local FrameAnalyser analyser;
-  return analyser.track(mono);
+  return analyser.track(mono, frames);
 }
+
+// The description of a sound without samples: silence of its length.
+Features silence(int sampleRate, std::int64_t totalFrames) {
+  Features f(kFeatureCount, 0.0f);
+  f[kLoudnessLufs] = static_cast<float>(kSilenceLufs);
+  const double seconds = sampleRate > 0 ? static_cast<double>(totalFrames) / sampleRate : 0;
+  f[kLogDuration] = static_cast<float>(std::log10(std::max(seconds, 1e-3)));
+  return f;
+}
+
+// One channel's samples in a buffer grown by realloc: once large, the
+// allocator moves its pages rather than copying them, so that growing does
+// not hold the signal twice.
+class MonoBuffer {
+ public:
+  MonoBuffer() = default;
+  MonoBuffer(const MonoBuffer&) = delete;
+  MonoBuffer& operator=(const MonoBuffer&) = delete;
+  ~MonoBuffer() { std::free(data_); }
+
+  const float* data() const { return data_; }
+  std::size_t size() const { return size_; }
+  void clear() { size_ = 0; }
+  // Makes room for n samples more, the capacity capped at most (but never
+  // below what is needed), and returns where they go. Throws std::bad_alloc.
+  float* extend(std::size_t n, std::size_t most) {
+    const std::size_t need = size_ + n;
+    if (need > capacity_) {
+      constexpr std::size_t kLeast = std::size_t{1} << 16;
+      const std::size_t grown = std::max(need, std::min(most, std::max(kLeast, 2 * capacity_)));
+      void* moved = std::realloc(data_, grown * sizeof(float));
+      if (!moved) throw std::bad_alloc();
+      data_ = static_cast<float*>(moved);
+      capacity_ = grown;
+    }
+    float* at = data_ + size_;
+    size_ = need;
+    return at;
+  }
+  void release() {
+    std::free(data_);
+    data_ = nullptr;
+    size_ = capacity_ = 0;
+  }
+
+ private:
+  float* data_ = nullptr;
+  std::size_t size_ = 0, capacity_ = 0;
+};
+
+struct LoudnessCloser {
+  void operator()(ebur128_state* st) const { ebur128_destroy(&st); }
+};
 
 }  // namespace
 
@@ -219,17 +242,94 @@ std::array<float, kFeatureCount> featureWeights() {
   return w;
 }
 
-Features describeSound(const platform::DecodedSound& s) {
-  Features f(kFeatureCount, 0.0f);
-  f[kLoudnessLufs] = static_cast<float>(kSilenceLufs);
-  const double seconds = s.sampleRate > 0 ? static_cast<double>(s.totalFrames) / s.sampleRate : 0;
-  f[kLogDuration] = static_cast<float>(std::log10(std::max(seconds, 1e-3)));
-  if (s.channels <= 0 || s.sampleRate <= 0) return f;
-  const std::size_t frames = s.samples.size() / static_cast<std::size_t>(s.channels);
-  if (frames == 0) return f;
+struct SoundDescriber::State {
+  platform::SoundFormat format;
+  std::int64_t totalFrames = 0;
+  std::size_t maxFrames = 0;  // the frames kept: the first kMaxAnalysisSeconds
+  // The integrated loudness of every channel as heard: a mono file is played
+  // on both sides, so it counts twice. Null when it cannot be measured.
+  std::unique_ptr<ebur128_state, LoudnessCloser> loudness;
+  MonoBuffer mono;               // the channels' average at the sound's rate
+  std::vector<float> resampled;  // and at the analysis rate
+};
 
-  f[kLoudnessLufs] = static_cast<float>(integratedLoudness(s, frames));
-  const FrameTrack t = trackFrames(monoAtAnalysisRate(s, frames));
+SoundDescriber::SoundDescriber() : state_(std::make_unique<State>()) {}
+
+SoundDescriber::~SoundDescriber() = default;
+
+void SoundDescriber::begin(const platform::SoundFormat& format) {
+  State& s = *state_;
+  s.format = format;
+  s.totalFrames = format.headerFrames;
+  s.mono.clear();
+  s.loudness.reset();
+  s.maxFrames = 0;
+  if (format.channels <= 0 || format.sampleRate <= 0) return;
+  s.maxFrames =
+      static_cast<std::size_t>(kMaxAnalysisSeconds) * static_cast<std::size_t>(format.sampleRate);
+  s.loudness.reset(ebur128_init(static_cast<unsigned>(format.channels),
+                                static_cast<unsigned long>(format.sampleRate), EBUR128_MODE_I));
+  if (s.loudness && format.channels == 1) {
+    ebur128_set_channel(s.loudness.get(), 0, EBUR128_DUAL_MONO);
+  }
+}
+
+void SoundDescriber::take(const float* samples, std::size_t frames) {
+  State& s = *state_;
+  frames = std::min(frames, s.maxFrames - s.mono.size());
+  if (frames == 0) return;
+  float* mono = s.mono.extend(frames, s.maxFrames);
+  const auto c = static_cast<std::size_t>(s.format.channels);
+  for (std::size_t i = 0; i < frames; ++i) {
+    float sum = 0;
+    for (std::size_t k = 0; k < c; ++k) sum += samples[i * c + k];
+    mono[i] = sum / static_cast<float>(c);
+  }
+  if (s.loudness &&
+      ebur128_add_frames_float(s.loudness.get(), samples, frames) == EBUR128_ERROR_NOMEM) {
+    throw std::bad_alloc();
+  }
+}
+
+void SoundDescriber::end(std::int64_t totalFrames) {
+  state_->totalFrames = totalFrames;
+}
+
+const float* SoundDescriber::mono() const {
+  return state_->mono.data();
+}
+
+std::size_t SoundDescriber::monoFrames() const {
+  return state_->mono.size();
+}
+
+void SoundDescriber::release() {
+  state_->mono.release();
+  state_->loudness.reset();
+  std::vector<float>().swap(state_->resampled);
+}
+
+Features SoundDescriber::describe() {
+  State& s = *state_;
+  Features f = silence(s.format.sampleRate, s.totalFrames);
+  const std::size_t frames = s.mono.size();
+  if (s.format.channels <= 0 || s.format.sampleRate <= 0 || frames == 0) return f;
+
+  double lufs = kSilenceLufs;
+  if (s.loudness && (ebur128_loudness_global(s.loudness.get(), &lufs) != EBUR128_SUCCESS ||
+                     !std::isfinite(lufs))) {
+    lufs = kSilenceLufs;
+  }
+  s.loudness.reset();
+  f[kLoudnessLufs] = static_cast<float>(std::max(lufs, kSilenceLufs));
+  const float* mono = s.mono.data();
+  std::size_t monoFrames = frames;
+  if (s.format.sampleRate != kAnalysisRate) {
+    platform::resampleMono(mono, frames, s.format.sampleRate, kAnalysisRate, s.resampled);
+    mono = s.resampled.data();
+    monoFrames = s.resampled.size();
+  }
+  const FrameTrack t = trackFrames(mono, monoFrames);
   if (t.power.empty()) return f;
 
   const auto loudest = std::max_element(t.powerDb.begin(), t.powerDb.end());
@@ -261,6 +361,12 @@ Features describeSound(const platform::DecodedSound& s) {
         static_cast<float>(deviation(t.mfcc[static_cast<std::size_t>(k)], active));
   }
   return f;
+}
+
+Features describeSound(const platform::DecodedSound& sound) {
+  SoundDescriber describer;
+  if (!platform::handOver(sound, describer)) return silence(sound.sampleRate, sound.totalFrames);
+  return describer.describe();
 }
 
 }  // namespace tonefield::analysis
