@@ -59,7 +59,11 @@ SoundStream::~SoundStream() {
 }
 
 void SoundStream::rewind() {
-  requested_.fetch_add(1, std::memory_order_acq_rel);
+  {
+    // Under the lock, as in requestStop.
+    std::lock_guard<std::mutex> lock(wakeMutex_);
+    requested_.fetch_add(1, std::memory_order_acq_rel);
+  }
   wake_.notify_one();
 }
 
