@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -175,6 +177,18 @@ std::size_t entries(const char* folder) {
   return n;
 }
 
+// The decoder threads alive, known by their name: a count of every thread would take in those
+// the runtime or a sanitizer starts when it likes.
+std::size_t decoderThreads() {
+  std::size_t n = 0;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    if (std::getline(comm, name) && name == SoundStream::kThreadName) ++n;
+  }
+  return n;
+}
+
 TEST(SoundStreamTest, TheBankStreamsLongSoundsAndReleasesTheirThreadsAndFiles) {
   platform::fake::Log log;
   platform::fake::FakeWindowSystem window{log};
@@ -187,14 +201,14 @@ TEST(SoundStreamTest, TheBankStreamsLongSoundsAndReleasesTheirThreadsAndFiles) {
   ASSERT_TRUE(audio_test::writeSine(longPath, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100,
                                     kSeconds * 44100));
   ASSERT_TRUE(audio_test::writeSine(shortPath, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, 4410));
-  const std::size_t threads = entries("/proc/self/task"), fds = entries("/proc/self/fd");
+  const std::size_t fds = entries("/proc/self/fd");
 
   bank->setRunning(true);
   std::vector<std::unique_ptr<platform::Sound>> sounds;
   for (int i = 0; i < 4; ++i) sounds.push_back(bank->load(longPath));
   // A decoder thread and an open file per streamed sound; the short one holds neither.
   sounds.push_back(bank->load(shortPath));
-  EXPECT_EQ(entries("/proc/self/task"), threads + 4);
+  EXPECT_EQ(decoderThreads(), 4u);
   EXPECT_EQ(entries("/proc/self/fd"), fds + 4);
   for (auto& s : sounds) s->play(true);
   std::vector<float> out(2 * 512);
@@ -202,13 +216,13 @@ TEST(SoundStreamTest, TheBankStreamsLongSoundsAndReleasesTheirThreadsAndFiles) {
 
   sounds.clear();
   // Each load collects what the audio thread and the decoders have let go of.
-  for (int tries = 0; tries < 10000 && entries("/proc/self/task") > threads; ++tries) {
+  for (int tries = 0; tries < 10000 && decoderThreads() > 0; ++tries) {
     bank->mixer().render(out.data(), 512);
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
     sounds.push_back(bank->load(shortPath));
     sounds.clear();
   }
-  EXPECT_EQ(entries("/proc/self/task"), threads);
+  EXPECT_EQ(decoderThreads(), 0u);
   EXPECT_EQ(entries("/proc/self/fd"), fds);
   bank->setRunning(false);
 }
@@ -226,8 +240,6 @@ TEST(SoundStreamTest, StreamsChangeHandsSafelyWhileAnotherThreadRenders) {
                                     kSeconds * kDeviceRate));
   ASSERT_TRUE(
       audio_test::writeSine(b, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 1, 44100, kSeconds * 44100));
-  const std::size_t threads = entries("/proc/self/task");
-
   bank->setRunning(true);
   std::atomic<bool> done{false};
   std::atomic<int> badBuffers{0};
@@ -253,7 +265,7 @@ TEST(SoundStreamTest, StreamsChangeHandsSafelyWhileAnotherThreadRenders) {
   }
   voice.reset();
   testing::internal::CaptureStderr();
-  for (int tries = 0; tries < 10000 && entries("/proc/self/task") > threads + 1; ++tries) {
+  for (int tries = 0; tries < 10000 && decoderThreads() > 0; ++tries) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
     voice = bank->load(a);  // collects what the renderer and the decoders let go of
     voice.reset();
@@ -262,7 +274,7 @@ TEST(SoundStreamTest, StreamsChangeHandsSafelyWhileAnotherThreadRenders) {
   audio.join();
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_EQ(badBuffers.load(), 0);
-  EXPECT_EQ(entries("/proc/self/task"), threads);
+  EXPECT_EQ(decoderThreads(), 0u);
   bank->setRunning(false);
 }
 
