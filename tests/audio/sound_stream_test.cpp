@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/fake/fake_platform.h"
@@ -243,22 +245,32 @@ TEST(SoundStreamTest, StreamsChangeHandsSafelyWhileAnotherThreadRenders) {
   bank->setRunning(true);
   std::atomic<bool> done{false};
   std::atomic<int> badBuffers{0};
+  // The renders (numbered by the callback count they end with) that went over one voice.
+  std::vector<std::uint64_t> loud;
   std::thread audio([&] {
     std::vector<float> out(2 * 256);
     while (!done.load()) {
       bank->mixer().render(out.data(), 256);
-      // One voice sounds at a time: the sine's half scale, resampling's overshoot aside.
       for (float v : out)
-        if (!std::isfinite(v) || std::abs(v) > 0.51f) {
+        if (!std::isfinite(v)) {
           badBuffers.fetch_add(1);
           break;
         }
+      // The sine's half scale, resampling's overshoot aside.
+      if (std::any_of(out.begin(), out.end(), [](float v) { return std::abs(v) > 0.51f; }))
+        loud.push_back(bank->mixer().callbacksDone());
     }
   });
+  // The callback counts around each drop and the next play: a render under way between the
+  // two can take the dropped voice's last buffer and the new voice's first.
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> handOvers;
   std::unique_ptr<platform::Sound> voice;
   for (int i = 0; i < 60; ++i) {
-    voice = bank->load(i % 2 ? a : b);  // drops the voice before
+    auto next = bank->load(i % 2 ? a : b);
+    const std::uint64_t before = bank->mixer().callbacksDone();
+    voice = std::move(next);  // drops the voice before
     voice->play(i % 3 != 0);
+    handOvers.emplace_back(before, bank->mixer().callbacksDone());
     std::this_thread::sleep_for(std::chrono::milliseconds(i % 4 * 3));
     if (i % 5 == 0) voice->play(true);  // a restart
     if (i % 7 == 0) voice->stop();
@@ -274,6 +286,12 @@ TEST(SoundStreamTest, StreamsChangeHandsSafelyWhileAnotherThreadRenders) {
   audio.join();
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_EQ(badBuffers.load(), 0);
+  // One voice sounds at a time, but for a render under way while they changed hands.
+  for (std::uint64_t render : loud)
+    EXPECT_TRUE(
+        std::any_of(handOvers.begin(), handOvers.end(),
+                    [&](const auto& h) { return h.first < render && render <= h.second + 1; }))
+        << "render " << render << " sounded two voices outside a hand-over";
   EXPECT_EQ(decoderThreads(), 0u);
   bank->setRunning(false);
 }
