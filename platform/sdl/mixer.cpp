@@ -111,6 +111,11 @@ void Mixer::command(Slot& s, std::uint64_t flags) {
 }
 
 void Mixer::render(float* out, std::size_t frames) noexcept {
+  // Pairs with the fence in SoundBank::retire, between a slot's release and its load of the
+  // callback count: if that load comes before the end of the render before this one, this
+  // render sees the release. The count's seq_cst increment alone does not order this render's
+  // acquire loads of the slots against the release's stores.
+  seqCstFence();
   std::memset(out, 0, frames * 2 * sizeof(float));
   for (Slot& s : slots_) mixSlot(s, out, frames);
 

@@ -15,6 +15,19 @@
 
 namespace platform::sdl {
 
+// A seq_cst fence. GCC warns of fences under ThreadSanitizer, which does not model them; what
+// they order here, a slot's release against later renders, it is not asked to check.
+inline void seqCstFence() {
+#if defined(__SANITIZE_THREAD__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wtsan"
+#endif
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+#if defined(__SANITIZE_THREAD__)
+#pragma GCC diagnostic pop
+#endif
+}
+
 class Mixer {
  public:
   static constexpr int kSlots = 64;
@@ -45,8 +58,8 @@ class Mixer {
 
   // Audio thread. Writes frames of interleaved stereo float samples.
   void render(float* out, std::size_t frames) noexcept;
-  // Number of render calls completed; data detached before reading n may be
-  // freed once this exceeds n.
+  // Number of render calls completed; data detached, then a seq_cst fence, then
+  // n read here, may be freed once this exceeds n.
   std::uint64_t callbacksDone() const { return callbacksDone_.load(std::memory_order_seq_cst); }
   // Any thread. The times a streamed voice found its decoder behind after it began
   // to sound, and played silence for the rest of a buffer.

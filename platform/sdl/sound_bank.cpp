@@ -149,6 +149,11 @@ void SoundBank::freeDropped() {
 
 void SoundBank::retire(int slot, std::unique_ptr<Pcm> pcm, std::unique_ptr<SoundStream> stream) {
   mixer_.release(slot);
+  // Orders the release's stores before the load of the callback count: a store and a later
+  // load of another atomic may otherwise swap. With the fence at the start of every render,
+  // a count n loaded here means each render after the (n+1)th begins after this fence and
+  // sees the slot released, and the data is freed only once the (n+1)th has ended.
+  seqCstFence();
   retired_.push_back(Retired{slot, std::move(pcm), std::move(stream), mixer_.callbacksDone()});
   collect();
 }

@@ -50,6 +50,9 @@ std::unique_ptr<SoundStream> SoundStream::start(std::unique_ptr<SoundFile> file,
     *error = "no thread to decode with";
     return nullptr;
   }
+  // Named before the stream is handed out, so that a look at the process from then on tells
+  // decoders from the other threads.
+  pthread_setname_np(s->thread_.native_handle(), kThreadName);
   return s;
 }
 
@@ -59,7 +62,11 @@ SoundStream::~SoundStream() {
 }
 
 void SoundStream::rewind() {
-  requested_.fetch_add(1, std::memory_order_acq_rel);
+  {
+    // Under the lock, as in requestStop.
+    std::lock_guard<std::mutex> lock(wakeMutex_);
+    requested_.fetch_add(1, std::memory_order_acq_rel);
+  }
   wake_.notify_one();
 }
 
@@ -89,8 +96,6 @@ void SoundStream::waitForWork(std::chrono::milliseconds wait) {
 }
 
 void SoundStream::run() {
-  // Named, so that a look at the process tells decoders from the other threads.
-  pthread_setname_np(pthread_self(), kThreadName);
   const auto c = static_cast<std::size_t>(channels_);
   // The head first, in pieces, so that a start plays as soon as its first piece is there.
   for (std::size_t ready = 0; ready < headFrames_ && !stop_.load(std::memory_order_acquire);) {

@@ -25,7 +25,7 @@ class SoundStream {
  public:
   // Frames of the head and of the ring: about 2.7 s each at 48 kHz.
   static constexpr std::size_t kBufferFrames = std::size_t{1} << 17;
-  // The decoder thread's name, as /proc/PID/task/TID/comm shows it.
+  // The decoder thread's name, as /proc/PID/task/TID/comm shows it once start returns.
   static constexpr const char* kThreadName = "tf-decoder";
 
   // Starts decoding file at outRate on a thread of its own. Null with *error

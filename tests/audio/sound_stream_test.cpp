@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/fake/fake_platform.h"
@@ -175,6 +179,18 @@ std::size_t entries(const char* folder) {
   return n;
 }
 
+// The decoder threads alive, known by their name: a count of every thread would take in those
+// the runtime or a sanitizer starts when it likes.
+std::size_t decoderThreads() {
+  std::size_t n = 0;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    if (std::getline(comm, name) && name == SoundStream::kThreadName) ++n;
+  }
+  return n;
+}
+
 TEST(SoundStreamTest, TheBankStreamsLongSoundsAndReleasesTheirThreadsAndFiles) {
   platform::fake::Log log;
   platform::fake::FakeWindowSystem window{log};
@@ -187,14 +203,14 @@ TEST(SoundStreamTest, TheBankStreamsLongSoundsAndReleasesTheirThreadsAndFiles) {
   ASSERT_TRUE(audio_test::writeSine(longPath, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100,
                                     kSeconds * 44100));
   ASSERT_TRUE(audio_test::writeSine(shortPath, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, 4410));
-  const std::size_t threads = entries("/proc/self/task"), fds = entries("/proc/self/fd");
+  const std::size_t fds = entries("/proc/self/fd");
 
   bank->setRunning(true);
   std::vector<std::unique_ptr<platform::Sound>> sounds;
   for (int i = 0; i < 4; ++i) sounds.push_back(bank->load(longPath));
   // A decoder thread and an open file per streamed sound; the short one holds neither.
   sounds.push_back(bank->load(shortPath));
-  EXPECT_EQ(entries("/proc/self/task"), threads + 4);
+  EXPECT_EQ(decoderThreads(), 4u);
   EXPECT_EQ(entries("/proc/self/fd"), fds + 4);
   for (auto& s : sounds) s->play(true);
   std::vector<float> out(2 * 512);
@@ -202,13 +218,13 @@ TEST(SoundStreamTest, TheBankStreamsLongSoundsAndReleasesTheirThreadsAndFiles) {
 
   sounds.clear();
   // Each load collects what the audio thread and the decoders have let go of.
-  for (int tries = 0; tries < 10000 && entries("/proc/self/task") > threads; ++tries) {
+  for (int tries = 0; tries < 10000 && decoderThreads() > 0; ++tries) {
     bank->mixer().render(out.data(), 512);
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
     sounds.push_back(bank->load(shortPath));
     sounds.clear();
   }
-  EXPECT_EQ(entries("/proc/self/task"), threads);
+  EXPECT_EQ(decoderThreads(), 0u);
   EXPECT_EQ(entries("/proc/self/fd"), fds);
   bank->setRunning(false);
 }
@@ -226,34 +242,42 @@ TEST(SoundStreamTest, StreamsChangeHandsSafelyWhileAnotherThreadRenders) {
                                     kSeconds * kDeviceRate));
   ASSERT_TRUE(
       audio_test::writeSine(b, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 1, 44100, kSeconds * 44100));
-  const std::size_t threads = entries("/proc/self/task");
-
   bank->setRunning(true);
   std::atomic<bool> done{false};
   std::atomic<int> badBuffers{0};
+  // The renders (numbered by the callback count they end with) that went over one voice.
+  std::vector<std::uint64_t> loud;
   std::thread audio([&] {
     std::vector<float> out(2 * 256);
     while (!done.load()) {
       bank->mixer().render(out.data(), 256);
-      // One voice sounds at a time: the sine's half scale, resampling's overshoot aside.
       for (float v : out)
-        if (!std::isfinite(v) || std::abs(v) > 0.51f) {
+        if (!std::isfinite(v)) {
           badBuffers.fetch_add(1);
           break;
         }
+      // The sine's half scale, resampling's overshoot aside.
+      if (std::any_of(out.begin(), out.end(), [](float v) { return std::abs(v) > 0.51f; }))
+        loud.push_back(bank->mixer().callbacksDone());
     }
   });
+  // The callback counts around each drop and the next play: a render under way between the
+  // two can take the dropped voice's last buffer and the new voice's first.
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> handOvers;
   std::unique_ptr<platform::Sound> voice;
   for (int i = 0; i < 60; ++i) {
-    voice = bank->load(i % 2 ? a : b);  // drops the voice before
+    auto next = bank->load(i % 2 ? a : b);
+    const std::uint64_t before = bank->mixer().callbacksDone();
+    voice = std::move(next);  // drops the voice before
     voice->play(i % 3 != 0);
+    handOvers.emplace_back(before, bank->mixer().callbacksDone());
     std::this_thread::sleep_for(std::chrono::milliseconds(i % 4 * 3));
     if (i % 5 == 0) voice->play(true);  // a restart
     if (i % 7 == 0) voice->stop();
   }
   voice.reset();
   testing::internal::CaptureStderr();
-  for (int tries = 0; tries < 10000 && entries("/proc/self/task") > threads + 1; ++tries) {
+  for (int tries = 0; tries < 10000 && decoderThreads() > 0; ++tries) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
     voice = bank->load(a);  // collects what the renderer and the decoders let go of
     voice.reset();
@@ -262,7 +286,13 @@ TEST(SoundStreamTest, StreamsChangeHandsSafelyWhileAnotherThreadRenders) {
   audio.join();
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_EQ(badBuffers.load(), 0);
-  EXPECT_EQ(entries("/proc/self/task"), threads);
+  // One voice sounds at a time, but for a render under way while they changed hands.
+  for (std::uint64_t render : loud)
+    EXPECT_TRUE(
+        std::any_of(handOvers.begin(), handOvers.end(),
+                    [&](const auto& h) { return h.first < render && render <= h.second + 1; }))
+        << "render " << render << " sounded two voices outside a hand-over";
+  EXPECT_EQ(decoderThreads(), 0u);
   bank->setRunning(false);
 }
 
