@@ -22,8 +22,9 @@ class FeatureCache {
   // Returns every stored description of this feature version, keyed by full
   // path; empty when the store cannot be read.
   virtual std::map<std::string, CachedFeatures> loadAll(int featureVersion) = 0;
-  // Stores descriptions, replacing older ones of the same paths. A store that
-  // cannot be written keeps nothing and reports nothing.
+  // Stores descriptions, replacing older ones of the same paths, all or
+  // none. A store that cannot be written keeps nothing; the caller is told
+  // nothing either way (the store may say why to the user itself).
   virtual void store(int featureVersion,
                      const std::vector<std::pair<std::string, CachedFeatures>>& rows) = 0;
 };

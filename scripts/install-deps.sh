@@ -13,7 +13,7 @@ packages=(
   pulseaudio pulseaudio-utils sox
   pipewire pipewire-bin pipewire-pulse wireplumber dbus
   speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
-  python3 procps psmisc locales
+  python3 procps psmisc locales sqlite3
   dbus-daemon pcmanfm thunar caja xfce4-clipman
 )
 

@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 
 #include "platform/log_text.h"
 #include "platform/sqlite/feature_cache_folder.h"
@@ -16,8 +19,8 @@
 namespace platform::sqlite {
 namespace {
 
-// Bumped whenever the table changes shape: a database of another version is
-// emptied and made again.
+// Bumped whenever the table changes shape: a database of an older version is
+// emptied and made again; one of a newer version is left to the newer program.
 constexpr int kSchemaVersion = 1;
 
 constexpr char kCreateSchema[] =
@@ -26,22 +29,56 @@ constexpr char kCreateSchema[] =
     " modified_ns INTEGER NOT NULL, feature_version INTEGER NOT NULL,"
     " features BLOB NOT NULL) WITHOUT ROWID;";
 
-// The codes that say the file itself is unusable (damaged, not a database, or
-// held by someone else past the wait), as opposed to a full disk.
-bool fileIsUnusable(int rc) {
-  switch (rc & 0xff) {
-    case SQLITE_CORRUPT:
-    case SQLITE_NOTADB:
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-    case SQLITE_READONLY:
-    case SQLITE_CANTOPEN:
-    case SQLITE_SCHEMA:
-      return true;
-    default:
-      return false;
-  }
+// The file itself is damaged: it may be set aside.
+bool isDamage(int rc) {
+  const int primary = rc & 0xff;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
+
+// Another connection holds the database past the wait: the file is sound and
+// in use, and is left alone.
+bool isBusy(int rc) {
+  const int primary = rc & 0xff;
+  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+// Which file a path names, to tell whether it is still the one opened.
+struct FileId {
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool operator==(const FileId&) const = default;
+};
+
+std::optional<FileId> fileIdOf(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return FileId{st.st_dev, st.st_ino};
+}
+
+// Holds an exclusive flock on the cache folder while it lives, so that two
+// caches (in one process or two) never open the database while the other
+// sets it aside: the file a cache opened is then the one it later finds at
+// the path, or not. It is held only around an open or a rename, never while
+// SQLite waits for a lock. Without it (the folder cannot be opened) the
+// caller goes on unguarded.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::string& folder)
+      : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (fd_ >= 0) {
+      while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+      }
+    }
+  }
+  ~FolderLock() {
+    if (fd_ >= 0) ::close(fd_);  // closing the last descriptor releases the lock
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+ private:
+  int fd_;
+};
 
 // A prepared statement that finalises itself.
 class Statement {
@@ -89,7 +126,11 @@ class SqliteFeatureCache final : public FeatureCache {
     const int rc = readRows(featureVersion, rows);
     if (rc != SQLITE_OK) {
       rows.clear();
-      if (fileIsUnusable(rc)) startAnew(sqlite3_errstr(rc));
+      if (isDamage(rc)) {
+        startAnew(sqlite3_errstr(rc));
+      } else if (isBusy(rc)) {
+        goWithoutInUse(rc);
+      }
     }
     return rows;
   }
@@ -97,15 +138,25 @@ class SqliteFeatureCache final : public FeatureCache {
   void store(int featureVersion,
              const std::vector<std::pair<std::string, CachedFeatures>>& rows) override {
     if (rows.empty() || !ready()) return;
-    const int rc = writeRows(featureVersion, rows);
+    int rc = writeRows(featureVersion, rows);
     // A damaged database is replaced and written again; a full disk keeps nothing.
-    if (rc != SQLITE_OK && fileIsUnusable(rc) && startAnew(sqlite3_errstr(rc))) {
-      writeRows(featureVersion, rows);
+    if (isDamage(rc) && startAnew(sqlite3_errstr(rc))) rc = writeRows(featureVersion, rows);
+    if (isBusy(rc)) {
+      goWithoutInUse(rc);
     }
   }
 
  private:
   enum class State { kUnopened, kOpen, kOff };
+
+  // What opening the database found: rc is SQLITE_OK or the failing code;
+  // newerSchema is the schema version of a database made by a newer program
+  // (left as it is), else 0.
+  struct Opened {
+    int rc = SQLITE_OK;
+    int newerSchema = 0;
+    bool ok() const { return rc == SQLITE_OK && newerSchema == 0; }
+  };
 
   // Opens the database at the first call; false when there is no cache.
   bool ready() {
@@ -132,50 +183,96 @@ class SqliteFeatureCache final : public FeatureCache {
             "; running without a cache");
       return false;
     }
-    const int rc = openDatabase();
-    if (rc == SQLITE_OK) return true;
-    return startAnew(sqlite3_errstr(rc));
+    const Opened opened = openDatabase();
+    if (opened.ok()) return true;
+    if (isDamage(opened.rc)) return startAnew(sqlite3_errstr(opened.rc));
+    if (isBusy(opened.rc)) {
+      goWithoutInUse(opened.rc);
+    } else {
+      goWithout("the sound cache " + path_ + " cannot be used (" + whyNot(opened) + ")");
+    }
+    return false;
   }
 
-  // Opens path_ and brings it to this schema; SQLITE_OK or the failing code.
-  int openDatabase() {
+  static std::string whyNot(const Opened& opened) {
+    if (opened.newerSchema) {
+      return "it has schema version " + std::to_string(opened.newerSchema) +
+             ", newer than this program's " + std::to_string(kSchemaVersion) + "; left as it is";
+    }
+    return sqlite3_errstr(opened.rc);
+  }
+
+  // Closes the database for the rest of the run and says why, once.
+  void goWithout(const std::string& why) {
     close();
-    int rc =
-        sqlite3_open_v2(path_.c_str(), &db_,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc != SQLITE_OK) return rc;
+    state_ = State::kOff;
+    warn_(why + "; running without a cache");
+  }
+
+  // Another program holds the database: it is left to that program, whole
+  // and under its name, and this run goes on without it.
+  void goWithoutInUse(int rc) {
+    goWithout("the sound cache " + path_ + " is in use by another program (" + sqlite3_errstr(rc) +
+              ")");
+  }
+
+  // Opens path_ and brings it to this schema. The version is read and the
+  // table made in one write transaction: of two caches opening a new file at
+  // once, the second finds the first one's table and keeps it.
+  Opened openDatabase() {
+    close();
+    {
+      // Not while another cache sets the file aside: the file opened is the
+      // one whose identity is kept.
+      const FolderLock lock(folder_);
+      const int rc = sqlite3_open_v2(
+          path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+          nullptr);
+      if (rc != SQLITE_OK) return {rc};
+      openedFile_ = fileIdOf(path_);
+    }
     sqlite3_busy_timeout(db_, kFeatureCacheLockWaitMs);
-    if (sqlite3_db_readonly(db_, "main") == 1) return SQLITE_READONLY;
+    if (sqlite3_db_readonly(db_, "main") == 1) return {SQLITE_READONLY};
     // Sorting and the like stay in memory: nothing is written outside the folder.
-    rc = sqlite3_exec(db_, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return rc;
+    int rc = sqlite3_exec(db_, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return {rc};
+    rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return {rc};
+    Opened opened = bringToSchema();
+    if (opened.ok()) opened.rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    if (!opened.ok()) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return opened;
+  }
+
+  // Inside the write transaction: checks the version and the table, and makes
+  // them again when they are older or not whole.
+  Opened bringToSchema() {
     int version = -1;
     {
       Statement read(db_, "PRAGMA user_version");
-      if (!read.ok()) return read.prepareCode();
-      rc = sqlite3_step(read.get());
-      if (rc != SQLITE_ROW) return rc;
+      if (!read.ok()) return {read.prepareCode()};
+      const int rc = sqlite3_step(read.get());
+      if (rc != SQLITE_ROW) return {rc};
       version = sqlite3_column_int(read.get(), 0);
     }
+    if (version > kSchemaVersion) return {SQLITE_OK, version};
     if (version == kSchemaVersion) {
-      // The version alone does not prove the table is there and whole.
-      Statement probe(db_, "SELECT path, size, modified_ns, feature_version, features FROM sounds");
-      return probe.prepareCode();
+      // The version alone does not prove the table is there and whole; a
+      // missing or misshapen one (SQLITE_ERROR) is made again.
+      const Statement probe(
+          db_, "SELECT path, size, modified_ns, feature_version, features FROM sounds");
+      if (probe.prepareCode() != SQLITE_ERROR) return {probe.prepareCode()};
     }
-    rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return rc;
-    rc = sqlite3_exec(db_, kCreateSchema, nullptr, nullptr, nullptr);
+    int rc = sqlite3_exec(db_, kCreateSchema, nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) {
       const std::string setVersion = "PRAGMA user_version = " + std::to_string(kSchemaVersion);
       rc = sqlite3_exec(db_, setVersion.c_str(), nullptr, nullptr, nullptr);
     }
-    if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    return rc;
+    return {rc};
   }
 
-  // Moves the database (and its journal) aside and makes a new one; says so
-  // once. Returns whether the new one is open.
+  // Moves the damaged database (and its journal) aside and makes a new one;
+  // says so once. Returns whether the new one is open.
   bool startAnew(const std::string& why) {
     close();
     if (setAsideOnce_) {
@@ -183,30 +280,42 @@ class SqliteFeatureCache final : public FeatureCache {
       return false;
     }
     setAsideOnce_ = true;
-    std::string aside = path_ + ".set-aside-" + nowSuffix();
-    for (int n = 2; std::filesystem::exists(aside); ++n) {
-      aside = path_ + ".set-aside-" + nowSuffix() + "-" + std::to_string(n);
+    std::string aside;
+    {
+      const FolderLock lock(folder_);
+      // Another cache that found the same damage may have set the file aside
+      // and made a new one already: that one is not this cache's to move.
+      if (openedFile_ && fileIdOf(path_) == openedFile_) {
+        aside = path_ + ".set-aside-" + nowSuffix();
+        for (int n = 2; std::filesystem::exists(aside); ++n) {
+          aside = path_ + ".set-aside-" + nowSuffix() + "-" + std::to_string(n);
+        }
+        if (std::rename(path_.c_str(), aside.c_str()) != 0) {
+          warn_("the sound cache " + path_ + " cannot be used (" + why +
+                ") nor set aside; running without a cache");
+          state_ = State::kOff;
+          return false;
+        }
+        for (const char* companion : {"-journal", "-wal", "-shm"}) {
+          const std::string from = path_ + companion;
+          if (std::filesystem::exists(from)) std::rename(from.c_str(), (aside + companion).c_str());
+        }
+      }
     }
-    if (std::rename(path_.c_str(), aside.c_str()) != 0) {
-      warn_("the sound cache " + path_ + " cannot be used (" + why +
-            ") nor set aside; running without a cache");
-      state_ = State::kOff;
-      return false;
-    }
-    for (const char* companion : {"-journal", "-wal", "-shm"}) {
-      const std::string from = path_ + companion;
-      if (std::filesystem::exists(from)) std::rename(from.c_str(), (aside + companion).c_str());
-    }
-    const int rc = openDatabase();
-    if (rc != SQLITE_OK) {
+    const Opened opened = openDatabase();
+    if (!opened.ok()) {
       close();
-      warn_("the sound cache " + path_ + " cannot be used (" + why + "); set aside as " + aside +
-            "; a new one fails too (" + sqlite3_errstr(rc) + "); running without a cache");
+      warn_("the sound cache " + path_ + " cannot be used (" + why + ")" +
+            (aside.empty() ? "" : "; set aside as " + aside) + "; a new one fails too (" +
+            whyNot(opened) + "); running without a cache");
       state_ = State::kOff;
       return false;
     }
-    warn_("the sound cache " + path_ + " cannot be used (" + why + "); set aside as " + aside +
-          " and made anew");
+    // A file set aside by another cache was reported by that one.
+    if (!aside.empty()) {
+      warn_("the sound cache " + path_ + " cannot be used (" + why + "); set aside as " + aside +
+            " and made anew");
+    }
     state_ = State::kOpen;
     return true;
   }
@@ -273,6 +382,7 @@ class SqliteFeatureCache final : public FeatureCache {
   std::string path_;
   CacheWarning warn_;
   sqlite3* db_ = nullptr;
+  std::optional<FileId> openedFile_;  // the file db_ was opened on
   State state_ = State::kUnopened;
   bool setAsideOnce_ = false;
 };

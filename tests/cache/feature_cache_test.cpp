@@ -1,17 +1,21 @@
 // The SQLite feature cache on a temporary folder: what it keeps, what it
-// forgets, and how it survives a damaged, locked or read-only store.
+// forgets, and how it survives a damaged, locked, newer or read-only store.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <linux/capability.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <latch>
 #include <thread>
 
 #include "platform/fake/fake_sound_reader.h"
@@ -51,6 +55,49 @@ std::string readAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
 }
+
+// The sqlite3 shell as another program on the database, fed its statements
+// one at a time; it stops at the first error (-bail).
+class SqliteShell {
+ public:
+  SqliteShell(const std::string& database, std::string marker) : marker_(std::move(marker)) {
+    ::unlink(marker_.c_str());
+    pipe_ = ::popen(("exec sqlite3 -bail '" + database + "'").c_str(), "w");
+  }
+  ~SqliteShell() {
+    if (pipe_) ::pclose(pipe_);
+    ::unlink(marker_.c_str());
+  }
+  SqliteShell(const SqliteShell&) = delete;
+  SqliteShell& operator=(const SqliteShell&) = delete;
+
+  void send(const std::string& sql) {
+    ASSERT_NE(pipe_, nullptr);
+    std::fputs((sql + "\n").c_str(), pipe_);
+    std::fflush(pipe_);
+  }
+  // Waits until the shell has run everything sent so far; false if it ended
+  // (a statement failed) first.
+  bool waitLocked() {
+    send(".system touch '" + marker_ + "'");
+    for (int i = 0; i < 3000; ++i) {
+      if (fs::exists(marker_)) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+  // Commits and ends the shell; its exit status (0 when the commit held).
+  int commit() {
+    send("COMMIT;");
+    const int status = ::pclose(pipe_);
+    pipe_ = nullptr;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+ private:
+  std::string marker_;
+  FILE* pipe_ = nullptr;
+};
 
 class FeatureCacheTest : public ::testing::Test {
  protected:
@@ -99,6 +146,22 @@ class FeatureCacheTest : public ::testing::Test {
     return version;
   }
 
+  int tableCount() {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table'", -1, &s,
+                       nullptr);
+    const int count = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int(s, 0) : -1;
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return count;
+  }
+  static ino_t inodeOf(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+  }
+
   const Rows rows{{"/lib/kick.wav", {{1200, 1'700'000'000'123'456'789}, {1.5f, -2.0f, 0.25f}}},
                   {"/lib/it's \"odd\"; DROP TABLE sounds;.wav", {{7, 42}, {3.0f}}}};
   std::string folder, file;
@@ -136,20 +199,45 @@ TEST_F(FeatureCacheTest, AStoredPathReplacesItsOlderVersion) {
   EXPECT_THAT(loaded.at(rows[0].first).features, ElementsAre(9.0f));
 }
 
-TEST_F(FeatureCacheTest, ADatabaseOfAnotherSchemaVersionIsMadeAgain) {
-  open()->store(1, rows);
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-  exec(db, "PRAGMA user_version = 99");
-  sqlite3_close(db);
+// An older schema is made again; a newer one belongs to a newer program and
+// is left exactly as it was, the run going on without a cache.
+TEST_F(FeatureCacheTest, AnOlderSchemaIsMadeAgainAndANewerOneLeftAlone) {
+  struct Case {
+    int version;
+    bool madeAgain;
+  };
+  for (const Case c : {Case{0, true}, Case{2, false}, Case{99, false}}) {
+    SCOPED_TRACE(c.version);
+    fs::remove_all(folder);
+    lines.clear();
+    open()->store(1, rows);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    exec(db, ("PRAGMA user_version = " + std::to_string(c.version)).c_str());
+    sqlite3_close(db);
+    const std::string before = readAll(file);
 
-  auto cache = open();
-  EXPECT_THAT(cache->loadAll(1), IsEmpty());
-  EXPECT_EQ(userVersion(), 1);
-  cache->store(1, {rows[1]});
-  EXPECT_THAT(open()->loadAll(1), SizeIs(1));
-  EXPECT_THAT(lines, IsEmpty());
-  EXPECT_THAT(setAside(), IsEmpty());
+    auto cache = open();
+    EXPECT_THAT(cache->loadAll(1), IsEmpty());
+    cache->store(1, {{"/lib/new.wav", {{1, 1}, {1.0f}}}});
+    if (c.madeAgain) {
+      EXPECT_EQ(userVersion(), 1);
+      EXPECT_THAT(lines, IsEmpty());
+      EXPECT_THAT(open()->loadAll(1), ElementsAre(::testing::Key("/lib/new.wav")));
+    } else {
+      EXPECT_THAT(cache->loadAll(1), IsEmpty());
+      cache.reset();
+      EXPECT_THAT(lines, ElementsAre("the sound cache " + file +
+                                     " cannot be used (it has schema "
+                                     "version " +
+                                     std::to_string(c.version) +
+                                     ", newer than this program's 1; left as it is); running "
+                                     "without a cache"));
+      EXPECT_EQ(userVersion(), c.version);
+      EXPECT_EQ(readAll(file), before);
+    }
+    EXPECT_THAT(setAside(), IsEmpty());
+  }
 }
 
 // A file that is no database, and a database whose pages were overwritten.
@@ -190,27 +278,139 @@ TEST_F(FeatureCacheTest, ADamagedDatabaseIsSetAsideAndMadeAnew) {
   }
 }
 
-TEST_F(FeatureCacheTest, ADatabaseLockedByAnotherProgramIsSetAside) {
-  open()->store(1, rows);
-  sqlite3* holder = nullptr;
-  ASSERT_EQ(sqlite3_open(file.c_str(), &holder), SQLITE_OK);
-  exec(holder, "BEGIN EXCLUSIVE; DELETE FROM sounds;");
+// Another program (the sqlite3 shell) holding a write lock on the cache, taken
+// before the cache is opened, between opening and a read, or between a read
+// and a write: the run goes on without a cache and says so once, the file is
+// neither renamed nor changed under the holder, and the holder's commit
+// keeps its row.
+TEST_F(FeatureCacheTest, ADatabaseLockedByAnotherProgramIsLeftToIt) {
+  using Step = std::function<void(platform::FeatureCache&)>;
+  struct Case {
+    const char* when;
+    Step beforeLock;
+    const char* begin;
+    Step underLock;
+  };
+  const CachedFeatures lockedOut{{9, 9}, {9.0f}};
+  const Step nothing = [](platform::FeatureCache&) {};
+  const Step load = [](platform::FeatureCache& c) { EXPECT_THAT(c.loadAll(1), IsEmpty()); };
+  const Step write = [&](platform::FeatureCache& c) { c.store(1, {{"/lib/late.wav", lockedOut}}); };
+  const Case cases[] = {
+      {"at open", nothing, "BEGIN IMMEDIATE", load},
+      {"on a read", [&](platform::FeatureCache& c) { c.store(1, {rows[0]}); }, "BEGIN EXCLUSIVE",
+       load},
+      {"on a write", [&](platform::FeatureCache& c) { EXPECT_THAT(c.loadAll(1), SizeIs(2)); },
+       "BEGIN IMMEDIATE", write},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.when);
+    fs::remove_all(folder);
+    lines.clear();
+    open()->store(1, rows);
+    const ino_t inode = inodeOf(file);
+    ASSERT_NE(inode, 0u);
 
-  auto cache = open();
-  EXPECT_THAT(cache->loadAll(1), IsEmpty());
+    auto cache = open();
+    c.beforeLock(*cache);
+    SqliteShell holder(file, folder + "/../locked");
+    holder.send(std::string(c.begin) +
+                ";\nINSERT INTO sounds VALUES ('/other/run.wav', 5, 6, 1, x'0000803f');");
+    ASSERT_TRUE(holder.waitLocked());
+    c.underLock(*cache);
+    ASSERT_THAT(lines, ElementsAre("the sound cache " + file +
+                                   " is in use by another program (database is locked); "
+                                   "running without a cache"));
+    // Gone for the run: no more tries, nothing more said.
+    write(*cache);
+    EXPECT_THAT(cache->loadAll(1), IsEmpty());
+    EXPECT_THAT(lines, SizeIs(1));
+
+    EXPECT_EQ(holder.commit(), 0);
+    EXPECT_THAT(folderEntries(), ElementsAre(platform::sqlite::kFeatureCacheFile));
+    EXPECT_EQ(inodeOf(file), inode);
+    const auto kept = open()->loadAll(1);
+    EXPECT_THAT(kept, SizeIs(3));
+    EXPECT_TRUE(kept.count("/other/run.wav"));
+    EXPECT_FALSE(kept.count("/lib/late.wav"));
+    EXPECT_THAT(lines, SizeIs(1));
+  }
+}
+
+// Two caches opening one new file at once: the second finds the first one's
+// table inside its own write transaction and keeps it with its rows.
+TEST_F(FeatureCacheTest, TwoCachesMakingOneNewFileKeepOneTableAndEveryRow) {
+  constexpr int kRounds = 40;
+  constexpr int kRowsEach = 30;
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE(round);
+    fs::remove_all(folder);
+    std::vector<std::string> said[2];
+    std::latch start(2);
+    const auto run = [&](int who) {
+      Rows mine;
+      for (int i = 0; i < kRowsEach; ++i) {
+        mine.push_back({"/lib/" + std::to_string(who) + "/" + std::to_string(i), {{i, i}, {1.0f}}});
+      }
+      auto cache = platform::sqlite::makeSqliteFeatureCache(
+          folder, [&said, who](const std::string& l) { said[who].push_back(l); });
+      start.arrive_and_wait();
+      cache->store(1, mine);
+    };
+    std::thread other(run, 1);
+    run(0);
+    other.join();
+    EXPECT_THAT(said[0], IsEmpty());
+    EXPECT_THAT(said[1], IsEmpty());
+    ASSERT_THAT(open()->loadAll(1), SizeIs(2 * kRowsEach));
+    EXPECT_EQ(tableCount(), 1);
+    EXPECT_EQ(userVersion(), 1);
+  }
+}
+
+// A cache whose damaged file another cache has already set aside: the new
+// file at the path is not its to move. It goes on with that one, silently,
+// since the other said it.
+TEST_F(FeatureCacheTest, AFileSetAsideByAnotherCacheIsNotMovedAgain) {
+  auto first = open();
+  first->store(1, {rows[0]});
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << std::string(5000, 'x');
+  open()->store(1, {rows[1]});
   ASSERT_THAT(lines, SizeIs(1));
-  EXPECT_THAT(lines[0], HasSubstr("set aside as"));
-  cache->store(1, {rows[0]});
-  EXPECT_THAT(open()->loadAll(1), SizeIs(1));
-  // The holder still has its own database, under the other name.
-  exec(holder, "ROLLBACK");
-  sqlite3_stmt* count = nullptr;
-  sqlite3_prepare_v2(holder, "SELECT count(*) FROM sounds", -1, &count, nullptr);
-  ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
-  EXPECT_EQ(sqlite3_column_int(count, 0), 2);
-  sqlite3_finalize(count);
-  sqlite3_close(holder);
+  ASSERT_THAT(setAside(), SizeIs(1));
+
+  first->store(1, {rows[0]});
   EXPECT_THAT(lines, SizeIs(1));
+  ASSERT_THAT(setAside(), SizeIs(1));
+  EXPECT_EQ(readAll(folder + "/" + setAside()[0]), std::string(5000, 'x'));
+  EXPECT_THAT(open()->loadAll(1), SizeIs(2));
+}
+
+// The stress test of the folder lock: two caches finding one damaged file at
+// once set it aside once, go on with the same new database, and only the
+// one that moved it says so.
+TEST_F(FeatureCacheTest, TwoCachesFindingOneDamagedFileSetItAsideOnce) {
+  constexpr int kRounds = 40;
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE(round);
+    fs::remove_all(folder);
+    platform::sqlite::makePrivateFolder(folder);
+    std::ofstream(file, std::ios::binary) << std::string(5000, 'x');
+    std::vector<std::string> said[2];
+    std::latch start(2);
+    const auto run = [&](int who) {
+      auto cache = platform::sqlite::makeSqliteFeatureCache(
+          folder, [&said, who](const std::string& l) { said[who].push_back(l); });
+      start.arrive_and_wait();
+      cache->store(1, {rows[static_cast<std::size_t>(who)]});
+    };
+    std::thread other(run, 1);
+    run(0);
+    other.join();
+    EXPECT_EQ(said[0].size() + said[1].size(), 1u);
+    ASSERT_THAT(setAside(), SizeIs(1));
+    EXPECT_EQ(readAll(folder + "/" + setAside()[0]), std::string(5000, 'x'));
+    EXPECT_THAT(open()->loadAll(1), SizeIs(2));
+  }
 }
 
 TEST_F(FeatureCacheTest, AReadOnlyFolderMeansNoCacheAndOneLine) {
