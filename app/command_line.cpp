@@ -32,12 +32,16 @@ std::string helpText() {
          "      --match-loudness  start with every file played at one loudness (F6 toggles)\n"
          "      --steady-pointer  move the position exactly as far as the mouse moves\n"
          "                        (F7 toggles)\n"
-         "      --strict          only the standard keys: Tab and F1 to F7 do nothing\n"
+         "      --speak-steps     say the file's name after each step, jump or snap\n"
+         "                        (F9 toggles)\n"
+         "      --strict          only the standard keys: Tab, F1 to F7, F9, /, . and ,\n"
+         "                        Ctrl+arrows, Home, End, Page Up and Page Down do nothing\n"
          "  -h, --help            show this help and end\n"
          "      --version         show the version and end\n"
          "\n"
          "Keys: arrows step, Enter picks, Shift+Enter adds, a letter or digit filters,\n"
-         "Space shows all, F1 speaks every key, Escape ends. See tonefield(1).\n";
+         "Space shows all, / searches by words, F1 speaks every key, Escape ends.\n"
+         "See tonefield(1).\n";
 }
 
 CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
@@ -50,9 +54,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
   const QCommandLineOption arrange("arrange", "", "ORDER");
   const QCommandLineOption matchLoudness("match-loudness", "");
   const QCommandLineOption steadyPointer("steady-pointer", "");
+  const QCommandLineOption speakSteps("speak-steps", "");
   const QCommandLineOption strict("strict", "");
-  parser.addOptions(
-      {help, version, recursive, allFormats, arrange, matchLoudness, steadyPointer, strict});
+  parser.addOptions({help, version, recursive, allFormats, arrange, matchLoudness, steadyPointer,
+                     speakSteps, strict});
 
   QStringList list{"tonefield"};
   for (const std::string& argument : arguments) list << QString::fromStdString(argument);
@@ -71,6 +76,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
   result.options.allFormats = parser.isSet(allFormats);
   result.options.matchLoudness = parser.isSet(matchLoudness);
   result.options.steadyPointer = parser.isSet(steadyPointer);
+  result.options.speakSteps = parser.isSet(speakSteps);
   result.options.strict = parser.isSet(strict);
   if (parser.isSet(arrange)) {
     const QString order = parser.value(arrange);

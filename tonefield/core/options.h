@@ -13,6 +13,7 @@ struct Options {
   bool steadyPointer = false;   // pointer moves add exactly the hand's movement
   bool arrangeBySound = false;  // start with similar sounds placed together
   bool matchLoudness = false;   // start with previews brought to one loudness
+  bool speakSteps = false;      // say the file's name after each step, jump or snap
   std::string edgeCueSound;     // WAV played at the board's margin; empty: none
 };
 
