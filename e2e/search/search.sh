@@ -25,7 +25,7 @@ press() {
   for _ in $(seq 200); do (($(starts) >= before + want)) && break; sleep 0.05; done
   sleep 0.3
   (($(starts) == before + want)) || fail "$key started $(($(starts) - before)) voxlets, not $want"
-  SAID= SAID_PID=
+  SAID='' SAID_PID=''
   ((want > 0)) || return 0
   line=$(vlog | grep '^[0-9]* start ' | sed -n "$((before + want))p")
   SAID_PID=${line%% *}
