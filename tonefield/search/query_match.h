@@ -17,8 +17,8 @@ class Query {
   const std::vector<std::string>& words() const { return words_; }
   // True when every word occurs, without regard to case, in relativePath:
   // the file's folder path below the opened folder and its name
-  // ("drums/808/snare 01.wav"). A word never holds a '/', so it occurs in
-  // the name or in the folder path, never across the two.
+  // ("drums/808/snare 01.wav"). The search keys type no '/', so a typed
+  // word occurs in the name or in the folder path, never across the two.
   bool matches(std::string_view relativePath) const;
 
  private:

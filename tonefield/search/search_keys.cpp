@@ -1,5 +1,8 @@
 // Search by words: '/' opens a query, typed keys build it, Enter runs it over
 // the files on the board, '.' and ',' walk the matches.
+#include <algorithm>
+#include <string_view>
+
 #include "platform/input_codes.h"
 #include "tonefield/core/form1.h"
 #include "tonefield/core/numbers.h"
