@@ -34,13 +34,17 @@ std::string helpText() {
          "                        (F7 toggles)\n"
          "      --edge-cue        play a soft bump where the position meets the board's\n"
          "                        margin (F8 toggles)\n"
-         "      --strict          only the standard keys: Tab and F1 to F8 do nothing,\n"
-         "                        and the steady pointer and the edge cue stay off\n"
+         "      --speak-steps     say the file's name after each step, jump or snap\n"
+         "                        (F9 toggles)\n"
+         "      --strict          only the standard keys: every other key does nothing,\n"
+         "                        and the steady pointer, the edge cue and names on\n"
+         "                        arrival stay off\n"
          "  -h, --help            show this help and end\n"
          "      --version         show the version and end\n"
          "\n"
          "Keys: arrows step, Enter picks, Shift+Enter adds, a letter or digit filters,\n"
-         "Space shows all, F1 speaks every key, Escape ends. See tonefield(1).\n";
+         "Space shows all, / searches by words, F1 speaks every key, Escape ends.\n"
+         "See tonefield(1).\n";
 }
 
 CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
@@ -54,9 +58,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
   const QCommandLineOption matchLoudness("match-loudness", "");
   const QCommandLineOption steadyPointer("steady-pointer", "");
   const QCommandLineOption edgeCue("edge-cue", "");
+  const QCommandLineOption speakSteps("speak-steps", "");
   const QCommandLineOption strict("strict", "");
   parser.addOptions({help, version, recursive, allFormats, arrange, matchLoudness, steadyPointer,
-                     edgeCue, strict});
+                     edgeCue, speakSteps, strict});
 
   QStringList list{"tonefield"};
   for (const std::string& argument : arguments) list << QString::fromStdString(argument);
@@ -76,6 +81,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
   result.options.matchLoudness = parser.isSet(matchLoudness);
   result.options.steadyPointer = parser.isSet(steadyPointer);
   result.options.edgeCue = parser.isSet(edgeCue);
+  result.options.speakSteps = parser.isSet(speakSteps);
   result.options.strict = parser.isSet(strict);
   if (parser.isSet(arrange)) {
     const QString order = parser.value(arrange);

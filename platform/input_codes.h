@@ -7,10 +7,15 @@
 namespace platform::input {
 
 // Virtual-key codes.
+inline constexpr int kKeyBackspace = 8;
 inline constexpr int kKeyTab = 9;
 inline constexpr int kKeyEnter = 13;
 inline constexpr int kKeyEscape = 27;
 inline constexpr int kKeySpace = 32;
+inline constexpr int kKeyPageUp = 33;
+inline constexpr int kKeyPageDown = 34;
+inline constexpr int kKeyEnd = 35;
+inline constexpr int kKeyHome = 36;
 inline constexpr int kKeyLeft = 37;
 inline constexpr int kKeyUp = 38;
 inline constexpr int kKeyRight = 39;
@@ -28,6 +33,11 @@ inline constexpr int kKeyF9 = kKeyF1 + 8;
 inline constexpr int kKeyF10 = kKeyF1 + 9;
 inline constexpr int kKeyF11 = kKeyF1 + 10;
 inline constexpr int kKeyF12 = kKeyF1 + 11;
+// Main-keyboard punctuation, by the character the key types.
+inline constexpr int kKeyComma = 188;
+inline constexpr int kKeyMinus = 189;
+inline constexpr int kKeyPeriod = 190;
+inline constexpr int kKeySlash = 191;
 
 // Modifier bits; a handler's shift argument is their sum.
 inline constexpr int kShiftBit = 1;

@@ -5,7 +5,9 @@
       (BIN-FOLDER's own, the default), "recording" (appends each text,
       NUL-ended, to DIR/spoken), "numbered" (as recording, each text after
       its process id and a blank), "timed" (appends "SECONDS TEXT" lines to
-      DIR/spoken) or "silent" (says nothing)
+      DIR/spoken), "silent" (says nothing) or "logged" (BIN-FOLDER's own
+      voxlet, as voxlet.real, behind a wrapper that appends "PID start
+      ARGUMENT" and "PID end STATUS", NUL-ended, to DIR/voxlet.log)
 """
 import os
 import shutil
@@ -36,6 +38,28 @@ printf '%s %s\\0' "$$" "$*" >>"$dir/spoken"
     "timed": '#!/bin/sh\necho "$(date +%s.%N) $*" >>"$(dirname "$0")/spoken"\n',
     # Says nothing.
     "silent": "#!/bin/sh\n",
+    # Runs the real voxlet and logs its start and how it ended: 0 when it
+    # spoke to the end, 143 when SIGTERM stopped it. The stop that the program
+    # sends reaches this wrapper, which passes it on; the trap comes first, so
+    # a stop that arrives at once is passed on too.
+    "logged": """#!/bin/bash
+child= stopped=
+trap 'stopped=1; [[ -n $child ]] && kill -TERM "$child" 2>/dev/null' TERM
+dir=${0%/*}
+log() { { flock 9; printf '%s\\0' "$*" >>"$dir/voxlet.log"; } 9>>"$dir/voxlet.lock"; }
+log "$$ start $*"
+"$dir/voxlet.real" "$@" &
+child=$!
+[[ -z $stopped ]] || kill -TERM "$child" 2>/dev/null
+status=0
+wait "$child" || status=$?
+# A stop interrupts wait; voxlet's own status comes with the next one.
+while kill -0 "$child" 2>/dev/null; do
+  status=0
+  wait "$child" || status=$?
+done
+log "$$ end $status"
+""",
 }
 
 
@@ -46,6 +70,8 @@ def make(folder, bin_dir, voxlet="real"):
     if voxlet == "real":
         shutil.copy(os.path.join(bin_dir, "voxlet"), folder)
         return folder
+    if voxlet == "logged":
+        shutil.copy(os.path.join(bin_dir, "voxlet"), os.path.join(folder, "voxlet.real"))
     stand_in = os.path.join(folder, "voxlet")
     with open(stand_in, "w") as f:
         f.write(STAND_INS[voxlet])

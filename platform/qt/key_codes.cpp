@@ -65,11 +65,38 @@ int codeOfNamedKey(int qtKey) {
       return kKeyRight;
     case Qt::Key_Down:
       return kKeyDown;
+    case Qt::Key_Home:
+      return kKeyHome;
+    case Qt::Key_End:
+      return kKeyEnd;
+    case Qt::Key_PageUp:
+      return kKeyPageUp;
+    case Qt::Key_PageDown:
+      return kKeyPageDown;
+    case Qt::Key_Backspace:
+      return kKeyBackspace;
     case Qt::Key_Tab:
     case Qt::Key_Backtab:  // Shift+Tab; the Shift bit still says so
       return kKeyTab;
     default:
       if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F12) return kKeyF1 + (qtKey - Qt::Key_F1);
+      return 0;
+  }
+}
+
+// The code of a main-keyboard punctuation key by the character it types, so
+// that '/' is found on a layout that types it with Shift; else 0.
+int codeOfPunctuation(int qtKey) {
+  switch (qtKey) {
+    case Qt::Key_Slash:
+      return kKeySlash;
+    case Qt::Key_Period:
+      return kKeyPeriod;
+    case Qt::Key_Comma:
+      return kKeyComma;
+    case Qt::Key_Minus:
+      return kKeyMinus;
+    default:
       return 0;
   }
 }
@@ -82,6 +109,7 @@ int codeOf(const KeyPress& key) {
     return codeOfNamedKey(key.qtKey);
   }
   if (const int named = codeOfNamedKey(key.qtKey)) return named;
+  if (const int punctuation = codeOfPunctuation(key.qtKey)) return punctuation;
   // Prefers the key's unshifted meaning: Shift+1 reports "!" as its key.
   if (const int code = codeOfKeysym(key.level0Keysym)) return code;
   // Keeps layouts whose digits sit on the shifted level on their digit codes.

@@ -29,14 +29,15 @@ TEST_F(CommandLineTest, NoArgumentsRunOnTheProgramFolderWithStandardBehaviour) {
   const tonefield::Options standard;
   EXPECT_EQ(got.options.recursive, standard.recursive);
   EXPECT_FALSE(got.options.allFormats || got.options.strict || got.options.steadyPointer ||
-               got.options.arrangeBySound || got.options.matchLoudness || got.options.edgeCue);
+               got.options.arrangeBySound || got.options.matchLoudness || got.options.edgeCue ||
+               got.options.speakSteps);
 }
 
 TEST_F(CommandLineTest, ReadsEveryOptionInLongAndShortForm) {
   const std::string dir = folder_.string();
   const app::CommandLine got =
       app::parseCommandLine({"--recursive", "-a", "--strict", "--steady-pointer", "--arrange=sound",
-                             "--match-loudness", "--edge-cue", dir + "/"});
+                             "--match-loudness", "--edge-cue", "--speak-steps", dir + "/"});
   ASSERT_EQ(got.action, Action::kRun) << got.error;
   EXPECT_EQ(got.folder, dir);
   EXPECT_TRUE(got.options.recursive);
@@ -46,6 +47,7 @@ TEST_F(CommandLineTest, ReadsEveryOptionInLongAndShortForm) {
   EXPECT_TRUE(got.options.arrangeBySound);
   EXPECT_TRUE(got.options.matchLoudness);
   EXPECT_TRUE(got.options.edgeCue);
+  EXPECT_TRUE(got.options.speakSteps);
 
   const app::CommandLine compact = app::parseCommandLine({"-ra", "--arrange", "name", dir});
   ASSERT_EQ(compact.action, Action::kRun) << compact.error;
@@ -57,7 +59,9 @@ TEST_F(CommandLineTest, HelpAndVersionWinOverEverythingElse) {
   EXPECT_EQ(app::parseCommandLine({"--help"}).action, Action::kShowHelp);
   EXPECT_EQ(app::parseCommandLine({"-r", "-h", "/no/such/folder"}).action, Action::kShowHelp);
   EXPECT_EQ(app::parseCommandLine({"--version"}).action, Action::kShowVersion);
-  EXPECT_NE(app::helpText().find("--recursive"), std::string::npos);
+  for (const char* option : {"--recursive", "--speak-steps", "--strict"}) {
+    EXPECT_NE(app::helpText().find(option), std::string::npos) << option;
+  }
 }
 
 TEST_F(CommandLineTest, RejectsWhatItCannotUse) {

@@ -195,5 +195,51 @@ TEST(AnalyseFilesTest, AFileOutOfMemoryIsUnreadableAndTheOthersAreDescribed) {
   }
 }
 
+// The file under the position (the nearest one) and whether the position lies
+// on its cell.
+struct Under {
+  std::string path;
+  bool onCell;
+};
+
+TEST_F(ArrangementTest, F5AndF6KeepThePositionOnItsFile) {
+  startMixed(9);
+  const auto under = [&] {
+    const CellRef c = form.nearestfile();
+    return Under{form.cellPath(c.col, c.row), form.cursorX == form.cellX(c.col, c.row) &&
+                                                  form.cursorY == form.cellY(c.col, c.row)};
+  };
+  // Every cell in turn: to sound order (the finished analysis, then the kept
+  // arrangement), loudness matching (whose analysis re-places the cells), and
+  // back to name order.
+  bool moved = false;
+  for (int k = 0; k < 9; ++k) {
+    SCOPED_TRACE(k);
+    form.cursorX = kCellSpacing * (k % 4);
+    form.cursorY = kCellSpacing * (k / 4);
+    const std::string file = under().path;
+    const double x = form.cursorX, y = form.cursorY;
+    form.keyDown(platform::input::kKeyF5, 0);
+    if (k == 0) finishAnalysis();
+    EXPECT_EQ(under().path, file);
+    EXPECT_TRUE(under().onCell);
+    moved = moved || form.cursorX != x || form.cursorY != y;
+    form.keyDown(platform::input::kKeyF6, 0);
+    if (k == 0) finishAnalysis();
+    form.keyDown(platform::input::kKeyF6, 0);
+    EXPECT_EQ(under().path, file);
+    form.keyDown(platform::input::kKeyF5, 0);
+    EXPECT_EQ(under().path, file);
+    EXPECT_EQ(form.cursorX, x);
+    EXPECT_EQ(form.cursorY, y);
+    // The slots are filled around the kept position.
+    for (int s = 0; s < kHearingSlots; ++s) {
+      if (form.hearCol[s] == -1) continue;
+      EXPECT_EQ(form.voiceFile[s], form.cellPath(form.hearCol[s], form.hearRow[s]));
+    }
+  }
+  EXPECT_TRUE(moved) << "the arrangement moved no file";
+}
+
 }  // namespace
 }  // namespace tonefield::testing

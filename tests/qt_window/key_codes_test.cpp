@@ -63,6 +63,21 @@ const std::array kKeys{
     KeyCase{"Shift+F7", {Qt::Key_F7, kShift, 0xffc4, 0xffc4}, {kKeyF7, kShiftBit}},
     KeyCase{"F12", {Qt::Key_F12, kNone, 0xffc9, 0xffc9}, {kKeyF12, 0}},
     KeyCase{"F13 has no code", {Qt::Key_F13, kNone, 0xffca, 0xffca}, {0, 0}},
+    KeyCase{"Home", {Qt::Key_Home, kNone, 0xff50, 0xff50}, {kKeyHome, 0}},
+    KeyCase{"End", {Qt::Key_End, kNone, 0xff57, 0xff57}, {kKeyEnd, 0}},
+    KeyCase{"Page Up", {Qt::Key_PageUp, kNone, 0xff55, 0xff55}, {kKeyPageUp, 0}},
+    KeyCase{"Page Down", {Qt::Key_PageDown, kNone, 0xff56, 0xff56}, {kKeyPageDown, 0}},
+    KeyCase{"keypad Home", {Qt::Key_Home, kPad, 0xff95, 0xff95}, {kKeyHome, 0}},
+    KeyCase{"Ctrl+Left", {Qt::Key_Left, kCtrl, 0xff51, 0xff51}, {kKeyLeft, kCtrlBit}},
+    KeyCase{"Backspace", {Qt::Key_Backspace, kNone, 0xff08, 0xff08}, {kKeyBackspace, 0}},
+    KeyCase{"/", {Qt::Key_Slash, kNone, '/', '?'}, {kKeySlash, 0}},
+    // A layout that types '/' with Shift+7 still reports the slash.
+    KeyCase{"Shift+7 as / (German)", {Qt::Key_Slash, kShift, '7', '/'}, {kKeySlash, kShiftBit}},
+    KeyCase{".", {Qt::Key_Period, kNone, '.', '>'}, {kKeyPeriod, 0}},
+    KeyCase{",", {Qt::Key_Comma, kNone, ',', '<'}, {kKeyComma, 0}},
+    KeyCase{"-", {Qt::Key_Minus, kNone, '-', '_'}, {kKeyMinus, 0}},
+    KeyCase{"keypad / has no code", {Qt::Key_Slash, kPad, 0xffaf, 0xffaf}, {0, 0}},
+    KeyCase{"keypad . has no code", {Qt::Key_Period, kPad, 0xffae, 0xffae}, {0, 0}},
 };
 
 TEST(KeyCodes, MapsTheKeyTable) {

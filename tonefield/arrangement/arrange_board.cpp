@@ -37,6 +37,23 @@ void placeCells(Form1& form, const std::vector<std::size_t>& itemOfCell) {
   }
 }
 
+void placeCellsKeepingFile(Form1& form, const std::vector<std::size_t>& itemOfCell) {
+  const CellRef here = form.nearestfile();
+  const std::string path = here.found() ? form.cellPath(here.col, here.row) : std::string();
+  const std::string match = form.currentMatchPath();
+  placeCells(form, itemOfCell);
+  form.refreshMatches(match);
+  if (path.empty() || form.cellPath(here.col, here.row) == path) return;
+  const SoundArrangement& a = *form.arrangement;
+  for (std::size_t k = 0; k < a.nameOrder.size(); ++k) {
+    const int c = static_cast<int>(k) % a.side + 1, r = static_cast<int>(k) / a.side + 1;
+    if (form.cellPath(c, r) != path) continue;
+    form.cursorX = form.cellX(c, r);
+    form.cursorY = form.cellY(c, r);
+    return;
+  }
+}
+
 void rehear(Form1& form) {
   for (int s = 0; s < kHearingSlots; ++s) {
     if (form.hearCol[s] != -1) {
@@ -123,7 +140,7 @@ void Form1::collectArrangement() {
   if (!a.bySound) return;
   const auto known = a.arranged.find(listedPaths(a));
   if (known == a.arranged.end()) return;
-  placeCells(*this, known->second);
+  placeCellsKeepingFile(*this, known->second);
   rehear(*this);
   if (a.announceEnd) {
     a.announceEnd = false;

@@ -12,7 +12,7 @@ void Form1::toggleArrangement() {
     a.announceEnd = false;
     std::vector<std::size_t> identity(a.nameOrder.size());
     for (std::size_t k = 0; k < identity.size(); ++k) identity[k] = k;
-    placeCells(*this, identity);
+    placeCellsKeepingFile(*this, identity);
     rehear(*this);
     announce("Arranged by name, " + count);
     return;
@@ -21,7 +21,7 @@ void Form1::toggleArrangement() {
   const auto known = a.arranged.find(paths);
   if (known != a.arranged.end()) {
     a.bySound = true;
-    placeCells(*this, known->second);
+    placeCellsKeepingFile(*this, known->second);
     rehear(*this);
     announce("Arranged by sound, " + count);
     return;

@@ -15,6 +15,11 @@ std::vector<std::string> listedPaths(const SoundArrangement& a);
 // Puts file itemOfCell[k] of the name order into cell k, row by row.
 void placeCells(Form1& form, const std::vector<std::size_t>& itemOfCell);
 
+// As placeCells, keeping the position on its file: when the file nearest the
+// position moves to another cell, the position moves with it. The search's
+// matches follow the new cell order.
+void placeCellsKeepingFile(Form1& form, const std::vector<std::size_t>& itemOfCell);
+
 // Stops the hearing slots and fills them anew from the rearranged cells.
 void rehear(Form1& form);
 

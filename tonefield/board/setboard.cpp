@@ -72,6 +72,9 @@ void Form1::layOut(const std::string& tempm) {
   // (c, r): the board that clearing it and then filling it row by row gives.
   // A cleared entry keeps its text buffer, so writing in place allocates
   // little when a large folder is laid out again.
+  // The cells change: the last search's matches no longer name them.
+  searchMatches.clear();
+  searchAt = 0;
   lastCol = 0;
   lastRow = 0;
   for (int c = 1; c <= boardSide; ++c) {

@@ -125,6 +125,33 @@ class Form1 {
   void toggleLoudnessMatching();  // F6: loudness matched or as recorded
   void toggleSteadyPointer();     // F7: steady pointer or as the pointer rule sets
   void toggleEdgeCue();           // F8: the edge cue on or off
+  void toggleNamesOnArrival();    // F9: names on arrival on or off
+
+  // --- Search by words (search/search_keys.cpp) -------------------------
+  // While a search is typed: takes the keys that edit and run it and returns
+  // true; any other key returns false and keeps its meaning.
+  bool typeIntoSearch(int keyCode, int shift);
+  void startSearch();             // '/': an empty query, to be typed
+  void cancelSearch();            // Escape while typing: the search alone ends
+  void runSearch();               // Enter while typing: the matches, and onto the first
+  void stepMatch(int direction);  // '.' (+1) and ',' (-1): the next or previous match
+  // The path of the match the position went to last, or "" without matches.
+  std::string currentMatchPath() const;
+  // Finds the matches of the last query again after the cells were
+  // re-placed, staying on the match of onPath.
+  void refreshMatches(const std::string& onPath);
+
+  // --- Jumps (input/jump_keys.cpp) ---------------------------------------
+  // Ctrl+arrows, Home, End, Page Up, Page Down; true when keyCode is one.
+  bool jump(int keyCode, int shift);
+
+  // --- Names on arrival (orientation/arrival_names.cpp) ------------------
+  bool namesOnArrival() const;
+  // After a step, jump or snap: the name of the file the position is on,
+  // when names on arrival are on.
+  void sayArrival();
+  // Speaks text in place of the name on arrival that may still speak.
+  void speakArrival(const std::string& text);
 
   // The steady pointer and the edge cue, beyond the standard rules.
   // orientation/steady_pointer.cpp and orientation/edge_cue.cpp (with toggleEdgeCue).
@@ -209,6 +236,17 @@ class Form1 {
   std::array<double, 4> edgeAt{};
   // The spoken key table, while it may still speak.
   platform::ProcessToken keysSpeech = 0;
+  // The name on arrival, while it may still speak.
+  platform::ProcessToken arrivalSpeech = 0;
+
+  // Search: the query being typed, while searchTyping; the last query run,
+  // its matches in the board's cell order (row by row) and the one the
+  // position went to last. A layout drops the matches.
+  bool searchTyping = false;
+  std::string searchText;
+  std::string searchQuery;
+  std::vector<CellRef> searchMatches;
+  std::size_t searchAt = 0;
 
   FileList File1;
   std::vector<std::string> List1;  // phrase queue of recorded-word paths

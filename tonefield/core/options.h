@@ -12,6 +12,7 @@ struct Options {
   bool arrangeBySound = false;  // start with similar sounds placed together
   bool matchLoudness = false;   // start with previews brought to one loudness
   bool edgeCue = false;         // a bump plays where the position meets the margin
+  bool speakSteps = false;      // say the file's name after each step, jump or snap
 };
 
 }  // namespace tonefield

@@ -10,7 +10,10 @@ void Form1::mouseDown(int button, int shift) {
   if (deferDuringLayout([this, button, shift] { mouseDown(button, shift); })) return;
   if (button == kLeftButton && shift == 0) selectnearest();
   if (button == kLeftButton && shift == kShiftBit) togglenearest();
-  if (button == kRightButton) snaptofile();
+  if (button == kRightButton) {
+    snaptofile();
+    sayArrival();
+  }
 }
 
 }  // namespace tonefield

@@ -1,5 +1,6 @@
-// The keys the standard table leaves without a command: Tab and F1 to F8,
-// pressed without modifiers.
+// The keys the standard table leaves without a command: Tab, F1 to F9, '/',
+// '.' and ',', pressed without modifiers ('/' also with Shift, where a layout
+// types it so), and the jumps: Ctrl+arrows, Home, End, Page Up and Page Down.
 #include "platform/input_codes.h"
 #include "tonefield/core/form1.h"
 
@@ -8,6 +9,11 @@ namespace tonefield {
 using namespace platform::input;
 
 void Form1::extraKeyDown(int keyCode, int shift) {
+  if (jump(keyCode, shift)) return;
+  if (keyCode == kKeySlash && (shift == 0 || shift == kShiftBit)) {
+    startSearch();
+    return;
+  }
   if (shift != 0) return;
   switch (keyCode) {
     case kKeyTab:
@@ -36,6 +42,15 @@ void Form1::extraKeyDown(int keyCode, int shift) {
       break;
     case kKeyF8:
       toggleEdgeCue();
+      break;
+    case kKeyF9:
+      toggleNamesOnArrival();
+      break;
+    case kKeyPeriod:
+      stepMatch(+1);
+      break;
+    case kKeyComma:
+      stepMatch(-1);
       break;
     default:
       break;

@@ -1,5 +1,6 @@
 // The key handler: eight independent tests, in this order, then the keys
-// beyond the standard table unless they are turned off.
+// beyond the standard table unless they are turned off. A search being typed
+// (never under --strict) takes Escape and the keys that edit it first.
 #include <algorithm>
 #include <string_view>
 
@@ -18,6 +19,10 @@ constexpr int kMaxDamp = 4000;
 }  // namespace
 
 void Form1::keyDown(int keyCode, int shift) {
+  if (keyCode == kKeyEscape && searchTyping) {
+    cancelSearch();
+    return;
+  }
   if (keyCode == kKeyEscape) {
     // Silent before the end begins: the clipboard's hand-over may take a while.
     stopAllVoices();
@@ -27,6 +32,7 @@ void Form1::keyDown(int keyCode, int shift) {
     return;
   }
   if (deferDuringLayout([this, keyCode, shift] { keyDown(keyCode, shift); })) return;
+  if (!options.strict && typeIntoSearch(keyCode, shift)) return;
 
   // The key code read as a character: only upper-case letters and main
   // digits match; keypad codes read as lower-case letters and match nothing.
@@ -48,6 +54,7 @@ void Form1::keyDown(int keyCode, int shift) {
     if (keyCode == kKeyUp) cursorY -= kCellSpacing;
     if (keyCode == kKeyDown) cursorY += kCellSpacing;
     snaptofile();
+    sayArrival();
   }
 
   if (keyCode == kKeyEnter && shift == 0) selectnearest();

@@ -18,6 +18,11 @@ constexpr const char* kKeyTable =
     "Shift Up and Shift Down widen or narrow the hearing. A right click steps onto a file. "
     "Tab, where am I. F2, what is playing. F3, what is selected. F4, the board. "
     "F5, arrange by name or by sound. F6, match loudness. F7, steady pointer. F8, edge cue. "
+    "F9, names on arrival. "
+    "Slash starts a search: type words, Enter runs it, Escape cancels it. "
+    "Period and comma go to the next and previous match. "
+    "Control arrows jump five cells. Home and End go to the first and last file, "
+    "Page Up and Page Down to the top and bottom of the column. "
     "F1 again stops this. Escape ends.";
 
 std::string joined(const std::vector<std::string>& names) {
