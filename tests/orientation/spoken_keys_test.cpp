@@ -158,9 +158,9 @@ TEST_F(SpokenKeysTest, F1SpeaksTheKeyTableAndASecondPressStopsIt) {
   press(kKeyF1);
   ASSERT_EQ(fake.process.runningTokens.size(), 1u);
   const std::string table = lastSpoken();
-  for (const char* key : {"Tab", "F1", "F2", "F3", "F4", "F7", "F8", "F9", "Escape", "Slash",
-                          "Period", "comma", "Control arrows", "Home", "End", "Page Up",
-                          "Page Down"}) {
+  for (const char* key :
+       {"Tab", "F1", "F2", "F3", "F4", "F7", "F8", "F9", "Escape", "Slash", "Period", "comma",
+        "Control arrows", "Home", "End", "Page Up", "Page Down"}) {
     EXPECT_NE(table.find(key), std::string::npos) << key;
   }
   const std::size_t started = fake.process.started.size();
