@@ -32,7 +32,11 @@ std::string helpText() {
          "      --match-loudness  start with every file played at one loudness (F6 toggles)\n"
          "      --steady-pointer  move the position exactly as far as the mouse moves\n"
          "                        (F7 toggles)\n"
-         "      --strict          only the standard keys: Tab and F1 to F7 do nothing\n"
+         "      --speech=interrupt\n"
+         "                        a newer announcement stops one still speaking (F10\n"
+         "                        toggles)\n"
+         "      --speech=queue    announcements wait for each other (the default)\n"
+         "      --strict          only the standard keys: every other key does nothing\n"
          "  -h, --help            show this help and end\n"
          "      --version         show the version and end\n"
          "\n"
@@ -50,9 +54,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
   const QCommandLineOption arrange("arrange", "", "ORDER");
   const QCommandLineOption matchLoudness("match-loudness", "");
   const QCommandLineOption steadyPointer("steady-pointer", "");
+  const QCommandLineOption speech("speech", "", "MODE");
   const QCommandLineOption strict("strict", "");
-  parser.addOptions(
-      {help, version, recursive, allFormats, arrange, matchLoudness, steadyPointer, strict});
+  parser.addOptions({help, version, recursive, allFormats, arrange, matchLoudness, steadyPointer,
+                     speech, strict});
 
   QStringList list{"tonefield"};
   for (const std::string& argument : arguments) list << QString::fromStdString(argument);
@@ -78,6 +83,16 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
       result.options.arrangeBySound = true;
     } else if (order != "name") {
       return failure("--arrange takes sound or name, not '" + order.toStdString() + "'\n" + kUsage);
+    }
+  }
+
+  if (parser.isSet(speech)) {
+    const QString mode = parser.value(speech);
+    if (mode == "interrupt") {
+      result.options.speechInterrupts = true;
+    } else if (mode != "queue") {
+      return failure("--speech takes interrupt or queue, not '" + mode.toStdString() + "'\n" +
+                     kUsage);
     }
   }
 

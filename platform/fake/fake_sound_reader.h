@@ -17,6 +17,12 @@ class FakeSoundReader final : public SoundReader {
     if (it == sounds.end()) return std::nullopt;
     return it->second.stamp;
   }
+  std::optional<SoundInfo> info(const std::string& path) override {
+    const auto it = sounds.find(path);
+    if (it == sounds.end()) return std::nullopt;
+    const DecodedSound& s = it->second.sound;
+    return SoundInfo{s.sampleRate, s.channels, s.totalFrames, it->second.format};
+  }
   std::optional<DecodedSound> read(const std::string& path, double) override {
     ++reads;
     const auto it = sounds.find(path);
@@ -27,6 +33,7 @@ class FakeSoundReader final : public SoundReader {
   struct Entry {
     FileStamp stamp;
     DecodedSound sound;
+    std::string format = "WAV";
   };
   std::map<std::string, Entry> sounds;
   std::atomic<int> reads{0};

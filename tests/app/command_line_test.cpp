@@ -29,7 +29,8 @@ TEST_F(CommandLineTest, NoArgumentsRunOnTheProgramFolderWithStandardBehaviour) {
   const tonefield::Options standard;
   EXPECT_EQ(got.options.recursive, standard.recursive);
   EXPECT_FALSE(got.options.allFormats || got.options.strict || got.options.steadyPointer ||
-               got.options.arrangeBySound || got.options.matchLoudness);
+               got.options.arrangeBySound || got.options.matchLoudness ||
+               got.options.speechInterrupts);
 }
 
 TEST_F(CommandLineTest, ReadsEveryOptionInLongAndShortForm) {
@@ -45,6 +46,9 @@ TEST_F(CommandLineTest, ReadsEveryOptionInLongAndShortForm) {
   EXPECT_TRUE(got.options.steadyPointer);
   EXPECT_TRUE(got.options.arrangeBySound);
   EXPECT_TRUE(got.options.matchLoudness);
+  EXPECT_FALSE(got.options.speechInterrupts);
+  EXPECT_TRUE(app::parseCommandLine({"--speech=interrupt"}).options.speechInterrupts);
+  EXPECT_FALSE(app::parseCommandLine({"--speech", "queue"}).options.speechInterrupts);
 
   const app::CommandLine compact = app::parseCommandLine({"-ra", "--arrange", "name", dir});
   ASSERT_EQ(compact.action, Action::kRun) << compact.error;
@@ -72,6 +76,7 @@ TEST_F(CommandLineTest, RejectsWhatItCannotUse) {
       Case{{"--louder"}, "Unknown option 'louder'"},
       Case{{"--arrange=colour"}, "--arrange takes sound or name"},
       Case{{"--arrange"}, "Missing value after '--arrange'"},
+      Case{{"--speech=loud"}, "--speech takes interrupt or queue"},
       Case{{folder_.string(), folder_.string()}, "usage: tonefield [OPTIONS] [FOLDER]"},
       Case{{"/no/such/folder"}, "cannot open folder /no/such/folder: "},
       Case{{file}, "cannot open folder "},

@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/feature_cache.h"
@@ -96,8 +98,18 @@ class Form1 {
   // Clipboard export: selection/clipboard_export.cpp.
   void toclipboard();
 
+  // The name announcements give the file at path: its spoken name, followed
+  // by " in " and its folder below the opened folder when another listed or
+  // selected file has the same spoken name. core/spoken_names.cpp.
+  std::string nameToSay(const std::string& path) const;
+  std::string folderBelowOpened(const std::string& path) const;
+
   // Speaks text by starting voxlet; never waits. core/announce.cpp.
   void announce(const std::string& text);
+  // With speech interrupting (--speech=interrupt, F10), each announcement
+  // first ends the one still speaking.
+  bool speechInterruptsOn() const;
+  void stopSpeaking();
   // Nearest-cell search: input/nearest_cell.cpp.
   CellRef nearestcell() const;
   CellRef nearestfile() const;
@@ -120,6 +132,8 @@ class Form1 {
   void toggleArrangement();       // F5: by name or by sound
   void toggleLoudnessMatching();  // F6: loudness matched or as recorded
   void toggleSteadyPointer();     // F7: steady pointer or as the pointer rule sets
+  void toggleSpeechInterrupts();  // F10: a newer announcement stops an older one, or waits
+  void sayDetails();              // F11: the nearest file's folder, length, format, loudness
 
   // The steady pointer and the edge cue, beyond the standard rules.
   // orientation/steady_pointer.cpp and orientation/edge_cue.cpp.
@@ -201,8 +215,16 @@ class Form1 {
   // the clamp at edgeAt, until the position leaves that line.
   std::array<bool, 4> edgePressed{};
   std::array<double, 4> edgeAt{};
-  // The spoken key table, while it may still speak.
+  // The spoken key table, while it may still speak, and the last
+  // announcement when speech interrupts.
   platform::ProcessToken keysSpeech = 0;
+  platform::ProcessToken lastSpeech = 0;
+
+  // The listing's spoken names: the listed path of each, and those that two
+  // listed files share; made when first asked after a layout.
+  mutable bool spokenNamesIndexed = false;
+  mutable std::unordered_map<std::string, std::string> pathOfSpokenName;
+  mutable std::unordered_set<std::string> sharedSpokenNames;
 
   FileList File1;
   std::vector<std::string> List1;  // phrase queue of recorded-word paths

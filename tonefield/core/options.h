@@ -7,13 +7,14 @@
 namespace tonefield {
 
 struct Options {
-  bool recursive = false;       // list the files of subfolders too
-  bool allFormats = false;      // list every readable sound format, not only WAV
-  bool strict = false;          // turn every key beyond the standard table off
-  bool steadyPointer = false;   // pointer moves add exactly the hand's movement
-  bool arrangeBySound = false;  // start with similar sounds placed together
-  bool matchLoudness = false;   // start with previews brought to one loudness
-  std::string edgeCueSound;     // WAV played at the board's margin; empty: none
+  bool recursive = false;         // list the files of subfolders too
+  bool allFormats = false;        // list every readable sound format, not only WAV
+  bool strict = false;            // turn every key beyond the standard table off
+  bool steadyPointer = false;     // pointer moves add exactly the hand's movement
+  bool arrangeBySound = false;    // start with similar sounds placed together
+  bool matchLoudness = false;     // start with previews brought to one loudness
+  bool speechInterrupts = false;  // a newer announcement stops one still speaking
+  std::string edgeCueSound;       // WAV played at the board's margin; empty: none
 };
 
 }  // namespace tonefield

@@ -1,5 +1,5 @@
-// The keys the standard table leaves without a command: Tab and F1 to F7,
-// pressed without modifiers.
+// The keys the standard table leaves without a command: Tab, F1 to F7, F10
+// and F11, pressed without modifiers.
 #include "platform/input_codes.h"
 #include "tonefield/core/form1.h"
 
@@ -33,6 +33,12 @@ void Form1::extraKeyDown(int keyCode, int shift) {
       break;
     case kKeyF7:
       toggleSteadyPointer();
+      break;
+    case kKeyF10:
+      toggleSpeechInterrupts();
+      break;
+    case kKeyF11:
+      sayDetails();
       break;
     default:
       break;
