@@ -32,11 +32,15 @@ std::string helpText() {
          "      --match-loudness  start with every file played at one loudness (F6 toggles)\n"
          "      --steady-pointer  move the position exactly as far as the mouse moves\n"
          "                        (F7 toggles)\n"
+         "      --edge-cue        play a soft bump where the position meets the board's\n"
+         "                        margin (F8 toggles)\n"
          "      --speech=interrupt\n"
          "                        a newer announcement stops one still speaking (F10\n"
          "                        toggles)\n"
          "      --speech=queue    announcements wait for each other (the default)\n"
-         "      --strict          only the standard keys: every other key does nothing\n"
+         "      --strict          only the standard keys: every other key does nothing,\n"
+         "                        and the steady pointer, the edge cue and interrupting\n"
+         "                        speech stay off\n"
          "  -h, --help            show this help and end\n"
          "      --version         show the version and end\n"
          "\n"
@@ -54,10 +58,11 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
   const QCommandLineOption arrange("arrange", "", "ORDER");
   const QCommandLineOption matchLoudness("match-loudness", "");
   const QCommandLineOption steadyPointer("steady-pointer", "");
+  const QCommandLineOption edgeCue("edge-cue", "");
   const QCommandLineOption speech("speech", "", "MODE");
   const QCommandLineOption strict("strict", "");
   parser.addOptions({help, version, recursive, allFormats, arrange, matchLoudness, steadyPointer,
-                     speech, strict});
+                     edgeCue, speech, strict});
 
   QStringList list{"tonefield"};
   for (const std::string& argument : arguments) list << QString::fromStdString(argument);
@@ -76,6 +81,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
   result.options.allFormats = parser.isSet(allFormats);
   result.options.matchLoudness = parser.isSet(matchLoudness);
   result.options.steadyPointer = parser.isSet(steadyPointer);
+  result.options.edgeCue = parser.isSet(edgeCue);
   result.options.strict = parser.isSet(strict);
   if (parser.isSet(arrange)) {
     const QString order = parser.value(arrange);

@@ -3,12 +3,10 @@
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/edge_cue_sound.h"
 
 #include "platform/posix/process_starter.h"
 #include "platform/posix/stderr_log.h"
@@ -67,8 +65,6 @@ int main(int argc, char* argv[]) {
       platform::sqlite::featureCacheFolder(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME")));
   tonefield::Form1 form(seams, command.folder);
   form.options = command.options;
-  std::optional<app::EdgeCueSound> edgeCue;
-  if (!command.options.strict) form.options.edgeCueSound = edgeCue.emplace().path();
   form.soundReader = soundReader.get();
   form.featureCache = featureCache.get();
   window.mainWindow().setHandlers({
@@ -76,7 +72,11 @@ int main(int argc, char* argv[]) {
       .mouseDown = [&form](int button, int shift) { form.mouseDown(button, shift); },
       .mouseMove = [&form](double x, double y) { form.mouseMove(x, y); },
       // Closing the window ends the program like Escape, without a goodbye.
-      .closeRequested = [&window] { window.endProgram(); },
+      .closeRequested =
+          [&form, &window] {
+            form.stopAllVoices();
+            window.endProgram();
+          },
   });
 
   form.load();

@@ -1,10 +1,12 @@
-// The audio seam: a device that loads WAV files into sounds and mixes them.
+// The audio seam: a device that loads WAV files, or frames made in memory,
+// into sounds and mixes them.
 // Every method is called on the window thread; the mixing runs on the audio
 // thread of the implementation, which never waits for the window thread.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -37,6 +39,11 @@ class AudioDevice {
   // frames. A file that cannot be loaded gives a silent sound and one line in the
   // log; never null. The caller owns the sound.
   virtual std::unique_ptr<Sound> load(const std::string& path) = 0;
+  // Like load, from interleaved float samples (full scale 1, 1 or 2 channels, at rate) instead of
+  // a file; writes no file, name stands for the sound in the log.
+  virtual std::unique_ptr<Sound> loadFrames(const std::string& name,
+                                            const std::vector<float>& samples, int channels,
+                                            int rate) = 0;
   // Makes the device follow the window's activation: sounds are heard only
   // while the window is active. level is the cooperative level asked for
   // (2: priority); the real device ignores it, the fake records it. Keeps no

@@ -14,7 +14,7 @@ packages=(
   pipewire pipewire-bin pipewire-pulse wireplumber dbus
   speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
   python3 procps psmisc locales
-  dbus-daemon pcmanfm thunar xfce4-clipman
+  dbus-daemon pcmanfm thunar caja xfce4-clipman
 )
 
 missing=()

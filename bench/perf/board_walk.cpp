@@ -41,6 +41,11 @@ class TimedDevice final : public platform::AudioDevice {
     std::printf("load %.3f\n", msSince(start));
     return sound;
   }
+  std::unique_ptr<platform::Sound> loadFrames(const std::string& name,
+                                              const std::vector<float>& samples, int channels,
+                                              int rate) override {
+    return real_->loadFrames(name, samples, channels, rate);
+  }
   void bindToWindow(platform::WindowSystem& window, int level) override {
     real_->bindToWindow(window, level);
   }

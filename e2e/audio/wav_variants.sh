@@ -22,8 +22,8 @@ variant ima-adpcm -r 48000 -c 1 -e ima-adpcm
 variant rate8k -r 8000 -c 1 -b 16
 variant rate192k -r 192000 -c 1 -b 16
 python3 "$here/wav_variants.py" extensible "$src/extensible.wav"
-# Six channels with the tone in front left and right only.
-sox -q -n -r 48000 -c 6 -b 16 "$src/six-channels.wav" synth 1 sine 1000 vol 0.5 remix 1 1 0 0 0 0
+# Six channels (5.1) with the tone on every one: the down-mix keeps its level, unclipped.
+sox -q -n -r 48000 -c 6 -b 16 "$src/six-channels.wav" synth 1 sine 1000 vol 0.5
 sox -q -n -r 96000 -c 2 -b 24 "$src/streamed-96k-24bit.wav" synth 25 sine 1000 vol 0.5
 
 # Plays NAME's file in the real program and records it; checks the capture,

@@ -60,6 +60,19 @@ expect_uri_list_offered() {
   grep -qxF text/uri-list <<<"$got" || fail "$1: text/uri-list not offered: $(tr '\n' ' ' <<<"$got")"
 }
 
+# Fails unless the clipboard offers MATE's list of files (all Caja reads)
+# with the bytes of GNOME's, and neither is empty: expect_mate_list WHEN
+expect_mate_list() {
+  local kind
+  for kind in gnome mate; do
+    timeout 5 xclip -selection clipboard -o -t "x-special/$kind-copied-files" \
+      >"$WORK/$kind-list" 2>/dev/null || fail "$1: x-special/$kind-copied-files is not offered"
+  done
+  [[ -s $WORK/gnome-list ]] || fail "$1: GNOME's list is empty"
+  cmp -s "$WORK/gnome-list" "$WORK/mate-list" ||
+    fail "$1: MATE's list differs from GNOME's: $(head -c 200 "$WORK/mate-list")"
+}
+
 # The pids of the holders started from program folder DIR.
 holder_pids() { pgrep -f "^$1/clipholder " || true; }
 

@@ -2,8 +2,9 @@
 # A file drop of 500 long names, larger than one property change may carry,
 # is handed to the holder beside xfce4-clipman: the owner ends at once, no
 # zombie child stays with it, and every target reads the same afterwards,
-# the large ones through incremental transfers. Then the holder copies 4 MB
-# from xclip, which sends that much in pieces too, and serves it back.
+# the large ones (the URIs, GNOME's and MATE's lists) through incremental
+# transfers. Then the holder copies 4 MB from xclip, which sends that much in
+# pieces too, and serves it back.
 #   large_handover.sh HANDOVER_OWNER
 source "$TF_SOURCE/e2e/clipboard/clipboard_lib.sh"
 owner=$1
@@ -44,6 +45,7 @@ grep -q 'clipboard manager' "$WORK/err" && fail "Qt still waited for the clipboa
 
 dump_clipboard "$WORK/after"
 diff -r "$WORK/before" "$WORK/after" >&2 || fail "the clipboard changed in the hand-over"
+expect_mate_list "after the hand-over"
 # With a manager reading along, xclip sometimes writes a piece before the
 # holder has taken the one before (seen: a copy short by one 1 MB piece, the
 # same on every read): this part runs without one.

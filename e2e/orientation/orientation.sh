@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The orientation keys, the edge cue and the steady pointer on the real
 # program, with the recording voxlet stand-in and the captured board:
-#   orientation.sh keys|edge|steady|strict
+#   orientation.sh keys|edge|nocue|steady|strict
 # Every expectation comes from where the sound places the position.
 source "$TF_SOURCE/e2e/board/board_lib.sh"
 
@@ -84,6 +84,20 @@ moved() {
   if [[ $axis == x ]]; then MOVED=$((POS_X - before_x)); else MOVED=$((POS_Y - before_y)); fi
 }
 
+# Prints what lies in the runtime folder (its top level, the single-copy lock
+# left out) and everything in the private temporary folder TF_TMP.
+files_now() {
+  (cd "$XDG_RUNTIME_DIR" && find . -mindepth 1 -maxdepth 1 ! -name 'tonefield-*.lock' | sed 's|^|runtime |')
+  (cd "$TF_TMP" && find . -mindepth 1 | sed 's|^|tmp |')
+}
+
+# Fails when a file appeared since files_now printed BEFORE; WHEN says when.
+no_new_files() {
+  local new
+  new=$(comm -13 <(sort <<<"$1") <(files_now | sort))
+  [[ -z $new ]] || fail "tonefield left files $2: $new"
+}
+
 within() { python3 -c "import sys; sys.exit(0 if abs($1 - $2) <= 0.05 * abs($2) else 1)"; }
 
 case ${1:-} in
@@ -127,11 +141,37 @@ PY
     expect_say F4 "Starting with B, 1 files, 1 by 1"
     ;;
   edge)
-    start_board
+    start_board --edge-cue
     onto_a
     verdict=$(cues_during 6.5 push_left_then_right)
     note "cues: $verdict"
     [[ $verdict == "cues=2 sides=LR "* ]] || fail "not one cue on the left, then one on the right: $verdict"
+    expect_say F8 "Edge cue off"
+    verdict=$(cues_during 6.5 push_left_then_right)
+    note "after F8: $verdict"
+    [[ $verdict == "cues=0 "* ]] || fail "an edge cue after F8 turned it off: $verdict"
+    expect_say F8 "Edge cue on"
+    ;;
+  nocue)
+    # Without options: no cue, and no file of the program's own at any time.
+    TF_TMP=$WORK/tmp
+    mkdir -p "$TF_TMP"
+    before=$(files_now)
+    TMPDIR=$TF_TMP start_board
+    no_new_files "$before" "at start"
+    onto_a
+    verdict=$(cues_during 6.5 push_left_then_right)
+    note "cues: $verdict"
+    [[ $verdict == "cues=0 "* ]] || fail "an edge cue without --edge-cue: $verdict"
+    # Arrow steps on an empty board (no file starts with Z) meet the margin.
+    expect_say z "Starting with Z, 0 files"
+    verdict=$(cues_during 2.5 xdotool key --delay 300 Left Right Up Down)
+    note "arrows on an empty board: $verdict"
+    [[ $verdict == "cues=0 "* ]] || fail "an edge cue from the arrows without --edge-cue: $verdict"
+    no_new_files "$before" "while running"
+    xdotool key Escape
+    wait_tonefield_ended 3
+    no_new_files "$before" "after the end"
     ;;
   steady)
     start_board --steady-pointer
@@ -146,9 +186,9 @@ PY
     done
     ;;
   strict)
-    start_board --strict --steady-pointer
+    start_board --strict --steady-pointer --edge-cue
     onto_a
-    for key in Tab F1 F2 F3 F4 F7; do
+    for key in Tab F1 F2 F3 F4 F7 F8; do
       got=$(say "$key")
       [[ -z $got ]] || fail "$key spoke '$got' under --strict"
     done
@@ -161,6 +201,6 @@ PY
     note "slow moves under --strict: $got"
     ! within "$got" 200 || fail "the steady pointer moved 200 under --strict"
     ;;
-  *) fail "usage: orientation.sh keys|edge|steady|strict" ;;
+  *) fail "usage: orientation.sh keys|edge|nocue|steady|strict" ;;
 esac
 echo "orientation $1: ok"

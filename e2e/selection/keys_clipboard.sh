@@ -49,12 +49,15 @@ key Left shift+Return
 key Up shift+Return
 
 targets=$(xclip -selection clipboard -o -t TARGETS)
-for t in text/uri-list x-special/gnome-copied-files; do
+for t in text/uri-list x-special/gnome-copied-files x-special/mate-copied-files; do
   grep -qx "$t" <<<"$targets" || fail "clipboard offers no $t: $targets"
 done
 expect_clipboard 'a b' 'e#f' 'ñandú' "it's \"q\""
 gnome=$(xclip -selection clipboard -o -t x-special/gnome-copied-files | head -n1)
 [[ $gnome == copy ]] || fail "gnome-copied-files does not start with copy: $gnome"
+cmp <(xclip -selection clipboard -o -t x-special/gnome-copied-files) \
+  <(xclip -selection clipboard -o -t x-special/mate-copied-files) ||
+  fail "mate-copied-files differs from gnome-copied-files"
 
 xdotool click 1  # a plain click makes c,d the whole selection
 sleep 0.3

@@ -45,7 +45,7 @@ done
 
 start_owner "${paths[@]}"
 targets=$(paste TARGETS)
-for t in text/uri-list x-special/gnome-copied-files UTF8_STRING; do
+for t in text/uri-list x-special/gnome-copied-files x-special/mate-copied-files UTF8_STRING; do
   grep -qxF "$t" <<<"$targets" || fail "no target $t in: $targets"
 done
 
@@ -63,9 +63,12 @@ for i in "${!lines[@]}"; do
   [[ -e $path ]] || fail "URI $i names no file: $path"
 done
 
-paste x-special/gnome-copied-files >"$dir/got"
+# GNOME's and MATE's file managers read the same list under their own names.
 { printf 'copy'; printf '\n%s' "${uris[@]}"; } >"$dir/want"
-cmp "$dir/got" "$dir/want" || fail "x-special/gnome-copied-files differs: $(od -c "$dir/got" | head)"
+for t in x-special/gnome-copied-files x-special/mate-copied-files; do
+  paste "$t" >"$dir/got"
+  cmp "$dir/got" "$dir/want" || fail "$t differs: $(od -c "$dir/got" | head)"
+done
 
 paste UTF8_STRING >"$dir/got"
 grep -qxF "$dir/Müller.wav" "$dir/got" || fail "plain text lacks the paths: $(cat "$dir/got")"
@@ -77,6 +80,8 @@ start_owner
 targets=$(paste TARGETS)
 grep -qxF text/uri-list <<<"$targets" || fail "empty drop: no text/uri-list in: $targets"
 [[ -z $(paste text/uri-list | od -An -c) ]] || fail "empty drop: files in text/uri-list"
-[[ $(paste x-special/gnome-copied-files) == copy ]] || fail "empty drop: gnome list is not 'copy'"
+for t in x-special/gnome-copied-files x-special/mate-copied-files; do
+  [[ $(paste "$t") == copy ]] || fail "empty drop: $t is not 'copy'"
+done
 stop_owner
 echo "clipboard_export: ok"

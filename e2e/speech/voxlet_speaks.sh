@@ -178,7 +178,7 @@ if [[ $engine == dispatcher ]]; then
     fail "the pair is heard for more than the sum of its parts and a pause"
 
   # A daemon without an audio server never ends its speech: voxlet gives up
-  # after its time limit (5 s plus 0.2 s per character, from when its text
+  # after its time limit (5 s plus 0.2 s per byte, from when its text
   # begins) and fails.
   mute=$XDG_RUNTIME_DIR/mute
   mkdir -m 700 -p "$mute/speech-dispatcher"

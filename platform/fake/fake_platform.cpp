@@ -187,6 +187,17 @@ std::unique_ptr<Sound> FakeAudioDevice::load(const std::string& path) {
   return std::make_unique<TrackedSound>(live, std::make_unique<FakeSound>(log_, id, path), id);
 }
 
+std::unique_ptr<Sound> FakeAudioDevice::loadFrames(const std::string& name,
+                                                   const std::vector<float>& samples, int channels,
+                                                   int rate) {
+  const int id = ++loads;
+  const std::size_t count = channels > 0 ? samples.size() / static_cast<std::size_t>(channels) : 0;
+  log_.push_back("load frames " + name + " " + std::to_string(count) + " " +
+                 std::to_string(channels) + " " + std::to_string(rate));
+  frames[name] = samples;
+  return std::make_unique<TrackedSound>(live, std::make_unique<FakeSound>(log_, id, name), id);
+}
+
 void FakeAudioDevice::bindToWindow(WindowSystem& window, int level) {
   boundWindow = &window;
   boundLevel = level;

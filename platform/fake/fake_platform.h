@@ -109,10 +109,15 @@ class FakeAudioDevice final : public AudioDevice {
  public:
   explicit FakeAudioDevice(Log& log) : log_(log) {}
   std::unique_ptr<Sound> load(const std::string& path) override;
+  // Logs "load frames NAME FRAMES CHANNELS RATE"; the sound's path is name.
+  std::unique_ptr<Sound> loadFrames(const std::string& name, const std::vector<float>& samples,
+                                    int channels, int rate) override;
   void bindToWindow(WindowSystem& window, int level) override;
   // Every sound loaded so far and still alive, by load number.
   std::map<int, FakeSound*> live;
   int loads = 0;
+  // The samples of every loadFrames so far, by name (the last load of each name).
+  std::map<std::string, std::vector<float>> frames;
   // The window and level of the last bindToWindow; null and -1 before it.
   WindowSystem* boundWindow = nullptr;
   int boundLevel = -1;

@@ -17,6 +17,8 @@ namespace {
 
 constexpr char kUriList[] = "text/uri-list";
 constexpr char kGnomeCopiedFiles[] = "x-special/gnome-copied-files";
+// MATE's Caja reads only its own name for the same list.
+constexpr char kMateCopiedFiles[] = "x-special/mate-copied-files";
 constexpr char kFileScheme[] = "file://";
 
 // Makes a name absolute against the working folder, byte for byte.
@@ -44,7 +46,8 @@ std::optional<std::string> pathOfFileUri(QByteArray uri) {
   return path.toStdString();
 }
 
-// Builds the file manager's forms of the list. Qt holds a URI list as URLs
+// Builds the file managers' forms of the list; GNOME's and MATE's are the
+// same bytes, "copy" and then one URI a line. Qt holds a URI list as URLs
 // and writes it back CRLF-ended; the escapes above survive that round trip.
 QMimeData* fileListMimeData(const std::vector<std::string>& names) {
   QByteArray uriList;
@@ -59,6 +62,7 @@ QMimeData* fileListMimeData(const std::vector<std::string>& names) {
   auto* data = new QMimeData;
   data->setData(kUriList, uriList);
   data->setData(kGnomeCopiedFiles, gnome);
+  data->setData(kMateCopiedFiles, gnome);
   data->setText(lines.join('\n'));
   return data;
 }

@@ -1,5 +1,6 @@
 // The desktop clipboard through Qt: file drops are offered as file managers
-// paste them (text/uri-list, x-special/gnome-copied-files, plain paths).
+// paste them (text/uri-list, x-special/gnome-copied-files,
+// x-special/mate-copied-files, plain paths).
 #pragma once
 
 #include <memory>

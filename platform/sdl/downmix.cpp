@@ -1,13 +1,15 @@
 #include "platform/sdl/downmix.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
 
 namespace platform::sdl {
 
 namespace {
 
-constexpr float kMinus3Db = 0.70710678f;
+constexpr double kMinus3Db = 0.70710678118654752;
 
 // The WAVE speaker mask's bits in order, as libsndfile names the positions.
 constexpr std::array<int, 18> kMaskPositions{
@@ -32,7 +34,7 @@ constexpr std::array<int, 18> kMaskPositions{
 };
 
 struct Gains {
-  float left, right;
+  double left, right;
 };
 
 Gains gainsOf(int position) {
@@ -91,10 +93,30 @@ DownMix::DownMix(const std::vector<int>& positions) {
 
 void DownMix::setPositions(const std::vector<int>& positions) {
   shares_.clear();
+  double left = 0, right = 0;
   for (const int p : positions) {
     const Gains g = gainsOf(p);
-    shares_.push_back({g.left, g.right});
+    left += g.left;
+    right += g.right;
   }
+  // One factor for both sides keeps every position where it was; it brings the louder
+  // side's weights to a sum of 1 and leaves a sum already at most 1 alone.
+  const double scale = std::max({1.0, left, right});
+  for (const int p : positions) {
+    const Gains g = gainsOf(p);
+    shares_.push_back({static_cast<float>(g.left / scale), static_cast<float>(g.right / scale)});
+  }
+  // Rounding to float may leave a sum a few units above 1. Float rounding is monotonic, so
+  // when the weights summed in apply's order stay within 1, so does every frame of samples
+  // within full scale.
+  const auto within = [this](float Share::*side) {
+    float sum = 0;
+    for (const Share& s : shares_) sum += s.*side;
+    return sum <= 1.0f;
+  };
+  for (float Share::*side : {&Share::left, &Share::right})
+    while (!within(side))
+      for (Share& s : shares_) s.*side = std::nextafter(s.*side, 0.0f);
 }
 
 void DownMix::apply(const float* in, float* out, std::size_t frames) const {

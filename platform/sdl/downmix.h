@@ -1,6 +1,11 @@
 // Folds more than two channels to stereo by speaker position: fronts to
-// their sides, centres to both sides at -3 dB, surrounds, backs and sides to
-// their sides at -3 dB, LFE dropped.
+// their sides at weight 1, centres to both sides at -3 dB (1/sqrt 2),
+// surrounds, backs and sides to their sides at -3 dB, LFE dropped. The
+// weights are then divided by the larger of the two sides' sums (when above
+// 1), so that each side's weights add up to at most 1: the same signal on
+// every channel keeps its level, a full-scale file never clips, and both
+// sides are scaled alike, so a centre stays centred. For 5.1 (L R C LFE Ls
+// Rs) each side takes front 0.414, centre 0.293, surround 0.293.
 #pragma once
 
 #include <sndfile.h>

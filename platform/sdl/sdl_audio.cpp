@@ -59,6 +59,16 @@ class SdlAudioDevice final : public AudioDevice {
     }
     return bank_->load(path);
   }
+  std::unique_ptr<Sound> loadFrames(const std::string& name, const std::vector<float>& samples,
+                                    int channels, int rate) override {
+    if (SDL_GetAudioDeviceStatus(id_) == SDL_AUDIO_STOPPED) {
+      // As in load: a stopped device frees its dropped sounds here.
+      SDL_LockAudioDevice(id_);
+      SDL_UnlockAudioDevice(id_);
+      bank_->freeDropped();
+    }
+    return bank_->loadFrames(name, samples, channels, rate);
+  }
   void bindToWindow(WindowSystem& window, int /*level*/) override {
     bank_->followActivation(window);
   }

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "platform/log_text.h"
+#include "platform/sdl/frames_pcm.h"
 #include "platform/sdl/gain.h"
 #include "platform/sdl/wav_loader.h"
 #include "platform/window.h"
@@ -84,7 +85,7 @@ std::unique_ptr<Sound> SoundBank::load(const std::string& path) {
   collect();
   LoadResult loaded = loadSound(path, deviceRate_);
   if (!loaded.ok()) {
-    reportLoadFailure(log_, path, loaded.error);
+    if (reported_.insert(path).second) reportLoadFailure(log_, path, loaded.error);
     return std::make_unique<SilentSound>();
   }
   int slot = takeSlot();
@@ -102,6 +103,30 @@ std::unique_ptr<Sound> SoundBank::load(const std::string& path) {
   if (!loaded.stream) pcm = std::make_unique<Pcm>(std::move(loaded.pcm));
   return std::make_unique<SlotSound>(shared_from_this(), slot, std::move(pcm),
                                      std::move(loaded.stream));
+}
+
+std::unique_ptr<Sound> SoundBank::loadFrames(const std::string& name,
+                                             const std::vector<float>& samples, int channels,
+                                             int rate) {
+  collect();
+  auto pcm = std::make_unique<Pcm>();
+  std::string error;
+  if (!framesToPcm(samples, channels, rate, deviceRate_, *pcm, &error)) {
+    reportLoadFailure(log_, name, error);
+    return std::make_unique<SilentSound>();
+  }
+  int slot = takeSlot();
+  // Waits a few buffers for the audio thread to let go of dropped slots, as load does.
+  for (int tries = 0; slot < 0 && running_ && tries < 200; ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    collect();
+    slot = takeSlot();
+  }
+  if (slot < 0) {
+    reportLoadFailure(log_, name, "too many sounds loaded at once");
+    return std::make_unique<SilentSound>();
+  }
+  return std::make_unique<SlotSound>(shared_from_this(), slot, std::move(pcm), nullptr);
 }
 
 void SoundBank::followActivation(WindowSystem& window) {

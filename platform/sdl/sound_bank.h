@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/audio.h"
@@ -23,8 +24,13 @@ class SoundBank : public std::enable_shared_from_this<SoundBank> {
   SoundBank& operator=(const SoundBank&) = delete;
 
   // Loads path into a new idle sound (a long one streamed); a file that
-  // cannot be loaded gives a silent sound and one line in the log.
+  // cannot be loaded gives a silent sound, and one line in the log the first
+  // time it fails.
   std::unique_ptr<Sound> load(const std::string& path);
+  // Loads samples made in memory (AudioDevice::loadFrames) into a new idle
+  // sound; bad samples give a silent sound and one line in the log.
+  std::unique_ptr<Sound> loadFrames(const std::string& name, const std::vector<float>& samples,
+                                    int channels, int rate);
   // Lets the output be heard only while the window is active; the output
   // stays muted until the window reports itself active.
   void followActivation(WindowSystem& window);
@@ -63,6 +69,9 @@ class SoundBank : public std::enable_shared_from_this<SoundBank> {
   Mixer mixer_;
   std::vector<int> freeSlots_;
   std::vector<Retired> retired_;
+  // The files whose failure is already in the log; a file loaded at every
+  // approach is named once.
+  std::unordered_set<std::string> reported_;
   bool running_ = false;
 };
 

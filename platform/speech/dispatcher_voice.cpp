@@ -2,6 +2,7 @@
 
 #include <libspeechd.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -30,9 +31,11 @@ struct MessageEvents {
   std::set<std::size_t> ended;
 };
 
+// Never destroyed: the library's reader thread of a connection left open
+// (a daemon that stopped answering) may still report events at exit.
 MessageEvents& messageEvents() {
-  static MessageEvents events;
-  return events;
+  static auto* events = new MessageEvents;
+  return *events;
 }
 
 void record(std::set<std::size_t> MessageEvents::*which, std::size_t messageId) {
@@ -61,7 +64,7 @@ class DispatcherVoice final : public Voice {
   ~DispatcherVoice() override {
     // Leaves the connection to the process's end when the daemon stopped
     // answering: closing would wait for it.
-    if (!unanswered_) spd_close(connection_);
+    if (!unanswered_.load(std::memory_order_relaxed)) spd_close(connection_);
   }
   DispatcherVoice(const DispatcherVoice&) = delete;
   DispatcherVoice& operator=(const DispatcherVoice&) = delete;
@@ -109,11 +112,20 @@ class DispatcherVoice final : public Voice {
       spd_cancel(connection);
       answered->set_value();
     }).detach();
-    if (reply.wait_for(limit) != std::future_status::ready) unanswered_ = true;
+    if (reply.wait_for(limit) != std::future_status::ready) {
+      unanswered_.store(true, std::memory_order_relaxed);
+    }
   }
 
   SPDConnection* connection_;
-  bool unanswered_ = false;
+  // Set when a cancel went unanswered: by speak on its thread when its text
+  // is late, and by stop on whichever thread calls it, both perhaps at once.
+  // Relaxed on both sides: the flag carries no other data with it, and the
+  // destructor's read needs no fence of its own, since a stop must be over
+  // before the voice is destroyed and whatever orders that (in voxlet the
+  // mutex of setSpeakingVoice, or joining the stopping thread) orders its
+  // store before the read too.
+  std::atomic<bool> unanswered_{false};
 };
 
 }  // namespace

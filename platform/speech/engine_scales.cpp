@@ -37,8 +37,8 @@ int dispatcherRate(int rate) {
   return clampToInt(10.0 * rate, -100, 100);
 }
 
-std::chrono::milliseconds speakTimeLimit(std::size_t textLength) {
-  return std::chrono::milliseconds(5000 + 200 * static_cast<long long>(textLength));
+std::chrono::milliseconds speakTimeLimit(std::size_t textBytes) {
+  return std::chrono::milliseconds(5000 + 200 * static_cast<long long>(textBytes));
 }
 
 }  // namespace platform::speech

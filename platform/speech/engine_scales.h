@@ -17,8 +17,8 @@ int dispatcherVolume(int volume);
 // Rate -10..10 to Speech Dispatcher's -100..100; clamped to that range.
 int dispatcherRate(int rate);
 
-// Gives up on speech that has not ended 5 s plus 0.2 s per character after it
-// began.
-std::chrono::milliseconds speakTimeLimit(std::size_t textLength);
+// Gives up on speech that has not ended 5 s plus 0.2 s per byte of its UTF-8
+// text after it began.
+std::chrono::milliseconds speakTimeLimit(std::size_t textBytes);
 
 }  // namespace platform::speech

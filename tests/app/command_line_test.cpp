@@ -29,7 +29,7 @@ TEST_F(CommandLineTest, NoArgumentsRunOnTheProgramFolderWithStandardBehaviour) {
   const tonefield::Options standard;
   EXPECT_EQ(got.options.recursive, standard.recursive);
   EXPECT_FALSE(got.options.allFormats || got.options.strict || got.options.steadyPointer ||
-               got.options.arrangeBySound || got.options.matchLoudness ||
+               got.options.arrangeBySound || got.options.matchLoudness || got.options.edgeCue ||
                got.options.speechInterrupts);
 }
 
@@ -37,7 +37,7 @@ TEST_F(CommandLineTest, ReadsEveryOptionInLongAndShortForm) {
   const std::string dir = folder_.string();
   const app::CommandLine got =
       app::parseCommandLine({"--recursive", "-a", "--strict", "--steady-pointer", "--arrange=sound",
-                             "--match-loudness", dir + "/"});
+                             "--match-loudness", "--edge-cue", dir + "/"});
   ASSERT_EQ(got.action, Action::kRun) << got.error;
   EXPECT_EQ(got.folder, dir);
   EXPECT_TRUE(got.options.recursive);
@@ -46,6 +46,7 @@ TEST_F(CommandLineTest, ReadsEveryOptionInLongAndShortForm) {
   EXPECT_TRUE(got.options.steadyPointer);
   EXPECT_TRUE(got.options.arrangeBySound);
   EXPECT_TRUE(got.options.matchLoudness);
+  EXPECT_TRUE(got.options.edgeCue);
   EXPECT_FALSE(got.options.speechInterrupts);
   EXPECT_TRUE(app::parseCommandLine({"--speech=interrupt"}).options.speechInterrupts);
   EXPECT_FALSE(app::parseCommandLine({"--speech", "queue"}).options.speechInterrupts);

@@ -327,6 +327,13 @@ const BadFile kBadFiles[] = {
        ::mkfifo(p.c_str(), 0600);
        return p;
      }},
+    {"Ogg Vorbis format tag",
+     [](TempFolder& d) {
+       std::string bytes = audio_test::wavHeader(2, 44100, 16, 400) + std::string(400, 'x');
+       bytes[20] = '\x4f';  // 0x674F
+       bytes[21] = '\x67';
+       return withBytes(d, "vorbis.wav", bytes);
+     }},
     {"unreadable",
      [](TempFolder& d) {
        const std::string p =
@@ -336,7 +343,7 @@ const BadFile kBadFiles[] = {
      }},
 };
 
-TEST_F(SoundBankTest, BadFilesGiveASilentIdleSoundAndOneLine) {
+TEST_F(SoundBankTest, BadFilesGiveASilentIdleSoundAndOneLineEach) {
   for (const BadFile& bad : kBadFiles) {
     SCOPED_TRACE(bad.name);
     const std::string path = bad.make(dir);
@@ -345,6 +352,8 @@ TEST_F(SoundBankTest, BadFilesGiveASilentIdleSoundAndOneLine) {
     logger.lines.clear();
     auto sound = bank->load(path);
     ASSERT_NE(sound, nullptr);
+    // Loaded again and again as the listener comes back, the file is named once.
+    for (int again = 0; again < 3; ++again) bank->load(path)->play(true);
     ASSERT_EQ(logger.lines.size(), 1u);
     const std::string& line = logger.lines[0];
     EXPECT_EQ(line.rfind("cannot load " + path + ": ", 0), 0u) << line;
@@ -366,6 +375,69 @@ TEST_F(SoundBankTest, ALoadFailureStaysOnOneLineWhateverTheName) {
   ASSERT_NE(sound, nullptr);
   EXPECT_THAT(logger.lines,
               ElementsAre("cannot load " + dir.path("new\\x0aline\\x1b[2J.wav") + ": empty file"));
+}
+
+TEST_F(SoundBankTest, FramesFromMemoryPlayAsGivenAtTheDeviceRate) {
+  // At the device rate the samples play unchanged: values exact in 16 bits, at full gain.
+  std::vector<float> samples(256);
+  for (std::size_t i = 0; i < samples.size(); ++i)
+    samples[i] = static_cast<float>(static_cast<int>(i % 64) - 32) / 64.0f;
+  auto same = bank->loadFrames("ramp", samples, 1, 48000);
+  render(*bank, 512);  // lets the master gain's ramp to the active window end
+  same->play(false);
+  const std::vector<float> out = render(*bank, 512);
+  for (std::size_t i = 0; i < 512; ++i) {
+    const float want = i < samples.size() ? samples[i] : 0.0f;
+    ASSERT_EQ(out[2 * i], want) << i;
+    ASSERT_EQ(out[2 * i + 1], want) << i;
+  }
+  EXPECT_EQ(same->status(), 0);  // a once-play that ended
+
+  // At another rate: resampled to the device rate, as long in time, as loud.
+  std::vector<float> tone(441 * 2);
+  for (std::size_t i = 0; i < 441; ++i) {
+    const float v =
+        0.5f *
+        static_cast<float>(std::sin(2 * std::numbers::pi * 1000 * static_cast<double>(i) / 44100));
+    tone[2 * i] = v;
+    tone[2 * i + 1] = -v;
+  }
+  auto other = bank->loadFrames("tone", tone, 2, 44100);
+  other->play(false);
+  const std::vector<float> played = render(*bank, 1024);
+  std::size_t last = 0;
+  float peak = 0;
+  for (std::size_t i = 0; i < 1024; ++i) {
+    if (played[2 * i] != 0) last = i;
+    peak = std::max(peak, played[2 * i]);
+    ASSERT_EQ(played[2 * i + 1], -played[2 * i]) << i;
+  }
+  EXPECT_GT(last, 470u);
+  EXPECT_LT(last, 480u);  // 441 frames at 44.1 kHz are 480 at 48 kHz
+  EXPECT_NEAR(peak, 0.5f, 0.02f);
+  EXPECT_TRUE(logger.lines.empty());
+}
+
+TEST_F(SoundBankTest, BadFramesGiveASilentSoundAndOneLine) {
+  struct Bad {
+    const char* name;
+    std::vector<float> samples;
+    int channels, rate;
+  };
+  const Bad bads[] = {{"none", {}, 1, 48000},
+                      {"three channels", std::vector<float>(30), 3, 48000},
+                      {"half a frame", std::vector<float>(31), 2, 48000},
+                      {"no rate", std::vector<float>(30), 1, 0}};
+  for (const Bad& bad : bads) {
+    SCOPED_TRACE(bad.name);
+    logger.lines.clear();
+    auto sound = bank->loadFrames(bad.name, bad.samples, bad.channels, bad.rate);
+    ASSERT_NE(sound, nullptr);
+    ASSERT_EQ(logger.lines.size(), 1u);
+    EXPECT_NE(logger.lines[0].find(bad.name), std::string::npos) << logger.lines[0];
+    sound->play(true);
+    EXPECT_TRUE(silent(render(*bank, 512)));
+  }
 }
 
 }  // namespace

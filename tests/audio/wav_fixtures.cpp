@@ -23,6 +23,11 @@ TempFolder::~TempFolder() {
 
 bool writeSine(const std::string& path, int format, int channels, int rate, int frames, double hz,
                unsigned toneChannels) {
+  return writeSineAs(path, format, channels, rate, frames, Sine{toneChannels, 0.5, {}, hz});
+}
+
+bool writeSineAs(const std::string& path, int format, int channels, int rate, int frames,
+                 const Sine& sine) {
   SF_INFO info{};
   info.samplerate = rate;
   info.channels = channels;
@@ -32,12 +37,12 @@ bool writeSine(const std::string& path, int format, int channels, int rate, int 
   std::vector<double> buf(static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels));
   for (int i = 0; i < frames; ++i)
     for (int c = 0; c < channels; ++c)
-      if (c >= 32 || (toneChannels >> c) & 1u)
+      if (c >= 32 || (sine.toneChannels >> c) & 1u)
         buf[static_cast<std::size_t>(i * channels + c)] =
-            0.5 * std::sin(2 * std::numbers::pi * hz * i / rate);
+            sine.amplitude * std::sin(2 * std::numbers::pi * sine.hz * i / rate);
   const bool ok = sf_writef_double(f, buf.data(), frames) == frames;
   sf_close(f);
-  return ok;
+  return ok && (!sine.channelMask || setChannelMask(path, sine.channelMask));
 }
 
 bool writePcm16(const std::string& path, int channels, int rate,
@@ -88,7 +93,11 @@ void writeBytes(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-bool setFactFrames(const std::string& path, std::uint32_t frames) {
+namespace {
+
+// Overwrites four bytes at offset into the first chunk named id; false when there is none.
+bool rewriteChunk(const std::string& path, const char* id, std::size_t offset,
+                  std::uint32_t value) {
   std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
   std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   for (std::size_t at = 12; at + 12 <= bytes.size();) {
@@ -97,16 +106,28 @@ bool setFactFrames(const std::string& path, std::uint32_t frames) {
     };
     const std::uint32_t size =
         byte(at + 4) | byte(at + 5) << 8 | byte(at + 6) << 16 | byte(at + 7) << 24;
-    if (bytes.compare(at, 4, "fact") == 0) {
-      std::string count;
-      put32(count, frames);
-      file.seekp(static_cast<std::streamoff>(at + 8));
-      file.write(count.data(), 4);
+    if (bytes.compare(at, 4, id) == 0) {
+      if (offset + 4 > size) return false;
+      std::string text;
+      put32(text, value);
+      file.seekp(static_cast<std::streamoff>(at + 8 + offset));
+      file.write(text.data(), 4);
       return static_cast<bool>(file);
     }
     at += 8 + size + (size & 1);
   }
   return false;
+}
+
+}  // namespace
+
+bool setFactFrames(const std::string& path, std::uint32_t frames) {
+  return rewriteChunk(path, "fact", 0, frames);
+}
+
+bool setChannelMask(const std::string& path, std::uint32_t mask) {
+  // WAVEFORMATEXTENSIBLE: the 16 bytes of the plain header, cbSize, the valid bits, the mask.
+  return rewriteChunk(path, "fmt ", 20, mask);
 }
 
 }  // namespace audio_test

@@ -23,7 +23,6 @@ struct FormatCase {
   int format;
   int channels;
   int rate;
-  unsigned toneChannels = ~0u;  // a many-channel file carries the tone in front left and right
 };
 
 constexpr FormatCase kFormats[] = {
@@ -38,9 +37,9 @@ constexpr FormatCase kFormats[] = {
     {"alaw-stereo-44k", SF_FORMAT_WAV | SF_FORMAT_ALAW, 2, 44100},
     {"ima-adpcm-stereo-44k", SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, 2, 44100},
     {"ms-adpcm-mono-22k", SF_FORMAT_WAV | SF_FORMAT_MS_ADPCM, 1, 22050},
-    {"s16-6ch-48k", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 6, 48000, 0b11},
-    {"float-6ch-44k", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 6, 44100, 0b11},
-    {"extensible-s24-6ch-48k", SF_FORMAT_WAVEX | SF_FORMAT_PCM_24, 6, 48000, 0b11},
+    {"s16-6ch-48k", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 6, 48000},
+    {"float-6ch-44k", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 6, 44100},
+    {"extensible-s24-6ch-48k", SF_FORMAT_WAVEX | SF_FORMAT_PCM_24, 6, 48000},
     {"extensible-s16-stereo-44k", SF_FORMAT_WAVEX | SF_FORMAT_PCM_16, 2, 44100},
 };
 
@@ -50,8 +49,8 @@ TEST(WavLoaderTest, DecodesEveryFormatAtTheDeviceRate) {
     SCOPED_TRACE(c.name);
     const std::string path = dir.path(std::string(c.name) + ".wav");
     const int frames = c.rate / 2;
-    ASSERT_TRUE(
-        audio_test::writeSine(path, c.format, c.channels, c.rate, frames, 1000, c.toneChannels));
+    // A many-channel file carries the tone on every channel, which its down-mix keeps at its level.
+    ASSERT_TRUE(audio_test::writeSine(path, c.format, c.channels, c.rate, frames));
     const auto r = loadWav(path, kDeviceRate);
     ASSERT_TRUE(r.ok()) << r.error;
     EXPECT_EQ(r.pcm.channels, std::min(c.channels, 2));
@@ -201,49 +200,120 @@ TEST(WavLoaderTest, BlockCodedSoundsEndAtTheFactCountAndLoopWithoutBurstOrGap) {
   }
 }
 
-struct DownMixCase {
+// The down-mix's weights before its scaling: fronts 1, centres and surrounds -3 dB, LFE 0.
+constexpr double kFront = 1, kMinus3Db = std::numbers::sqrt2 / 2;
+struct Weights {
+  double left, right;
+};
+constexpr Weights kL{kFront, 0}, kR{0, kFront}, kC{kMinus3Db, kMinus3Db}, kLfe{0, 0},
+    kLs{kMinus3Db, 0}, kRs{0, kMinus3Db};
+
+struct LayoutCase {
   const char* name;
   int format;
-  int channels;
-  unsigned toneChannels;
-  double leftDb, rightDb;  // NAN: silent
+  int rate;
+  std::uint32_t mask;             // an extensible header's speaker mask; 0: libsndfile's own
+  std::vector<Weights> channels;  // in the file's order
 };
 
-TEST(WavLoaderTest, FoldsManyChannelsToStereoBySpeakerPosition) {
-  constexpr int kWav = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-  // libsndfile gives an extensible header of four channels the quad speaker mask.
-  constexpr int kExtensible = SF_FORMAT_WAVEX | SF_FORMAT_PCM_16;
-  const DownMixCase cases[] = {
-      {"centre of 6", kWav, 6, 1u << 2, -3, -3},
-      {"lfe of 6", kWav, 6, 1u << 3, NAN, NAN},
-      {"left surround of 6", kWav, 6, 1u << 4, -3, NAN},
-      {"right surround of 6", kWav, 6, 1u << 5, NAN, -3},
-      {"front pair of 6", kWav, 6, 0b11, 0, 0},
-      {"centre of 3", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 3, 1u << 2, -3, -3},
-      {"third of 4 in the default order", kWav, 4, 1u << 2, -3, -3},
-      {"extensible centre of 6", kExtensible, 6, 1u << 2, -3, -3},
-      {"extensible quad back left", kExtensible, 4, 1u << 2, -3, NAN},
+// A tone's amplitude (of full scale) on one channel, and what is left once it is taken out.
+struct Tone {
+  double amplitude;
+  double thdNoiseDb;  // the rest's power against the tone's
+};
+
+// Fits a sine of hz to channel ch over whole periods from first on.
+Tone toneOf(const platform::sdl::Pcm& pcm, int ch, double hz, std::size_t first,
+            std::size_t count) {
+  const auto c = static_cast<std::size_t>(pcm.channels);
+  const auto at = [&](std::size_t i) {
+    return pcm.samples[(first + i) * c + static_cast<std::size_t>(ch)] / 32768.0;
   };
+  const double w = 2 * std::numbers::pi * hz / kDeviceRate;
+  double s = 0, k = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    s += at(i) * std::sin(w * static_cast<double>(i));
+    k += at(i) * std::cos(w * static_cast<double>(i));
+  }
+  s *= 2.0 / static_cast<double>(count);
+  k *= 2.0 / static_cast<double>(count);
+  double rest = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const double e =
+        at(i) - s * std::sin(w * static_cast<double>(i)) - k * std::cos(w * static_cast<double>(i));
+    rest += e * e;
+  }
+  const double amplitude = std::hypot(s, k);
+  const double tonePower = amplitude * amplitude / 2 * static_cast<double>(count);
+  return {amplitude, 10 * std::log10(rest / tonePower)};
+}
+
+TEST(WavLoaderTest, FoldsManyChannelsToStereoAtTheirLevelWithoutClipping) {
+  using Wx = std::vector<Weights>;
+  const Wx k3{kL, kR, kC}, k4{kL, kR, kC, kLfe}, kQuad{kL, kR, kLs, kRs};
+  const Wx k51{kL, kR, kC, kLfe, kLs, kRs}, k71{kL, kR, kC, kLfe, kLs, kRs, kLs, kRs};
+  const LayoutCase cases[] = {
+      {"3 (L R C), float, 48 kHz", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 48000, 0, k3},
+      {"4 (L R C LFE), 16-bit, 44.1 kHz", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 0, k4},
+      // libsndfile gives an extensible header of four channels the quad speaker mask.
+      {"4 extensible (quad), 24-bit, 48 kHz", SF_FORMAT_WAVEX | SF_FORMAT_PCM_24, 48000, 0, kQuad},
+      {"5.1, 16-bit, 48 kHz", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 0, k51},
+      {"5.1, float, 44.1 kHz", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 44100, 0, k51},
+      {"5.1 extensible, 24-bit, 44.1 kHz", SF_FORMAT_WAVEX | SF_FORMAT_PCM_24, 44100, 0, k51},
+      {"7.1 extensible (sides), float, 48 kHz", SF_FORMAT_WAVEX | SF_FORMAT_FLOAT, 48000, 0x63F,
+       k71},
+      // The WAVE default order puts the backs before the front pair beside the centre.
+      {"8 (L R C LFE Lb Rb Lc Rc), 16-bit, 44.1 kHz", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 0,
+       k71},
+  };
+  constexpr double kHz = 1000;
+  // Whole periods of the tone, away from the ends.
+  constexpr std::size_t kFirst = 2400, kCount = 150 * kDeviceRate / 1000;
   TempFolder dir;
-  for (const DownMixCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::string path = dir.path("mix.wav");
-    ASSERT_TRUE(audio_test::writeSine(path, c.format, c.channels, kDeviceRate, kDeviceRate / 4,
-                                      1000, c.toneChannels));
-    const auto r = loadWav(path, kDeviceRate);
-    ASSERT_TRUE(r.ok()) << r.error;
-    ASSERT_EQ(r.pcm.channels, 2);
-    const double want[] = {c.leftDb, c.rightDb};
-    for (int ch = 0; ch < 2; ++ch) {
-      const int peak = peakOf(r.pcm, ch, 0, r.pcm.frames);
-      if (std::isnan(want[ch]))
-        EXPECT_EQ(peak, 0) << "channel " << ch;
-      else
-        EXPECT_NEAR(20 * std::log10(peak / 16384.0), want[ch], 0.05) << "channel " << ch;
-    }
-    if (c.leftDb == c.rightDb) {
-      for (std::size_t i = 0; i < r.pcm.frames; ++i)
-        ASSERT_EQ(r.pcm.samples[2 * i], r.pcm.samples[2 * i + 1]) << "frame " << i;
+  for (const LayoutCase& c : cases) {
+    // The weights are divided by the larger side's sum; both sides' are alike in these layouts.
+    double sum = 0;
+    for (const Weights& w : c.channels) sum += w.left;
+    const auto count = static_cast<int>(c.channels.size());
+    for (const double amplitude : {0.5, 1.0}) {
+      // The tone on every channel (-1), then on one channel at a time.
+      for (int only = -1; only < count; ++only) {
+        SCOPED_TRACE(testing::Message()
+                     << c.name << ", amplitude " << amplitude << ", "
+                     << (only < 0 ? "every channel" : "channel " + std::to_string(only)));
+        Weights want{1, 1};  // every channel: the tone keeps its level
+        if (only >= 0) {
+          const Weights& w = c.channels[static_cast<std::size_t>(only)];
+          want = {w.left / sum, w.right / sum};
+        }
+        audio_test::Sine sine;
+        sine.toneChannels = only < 0 ? ~0u : 1u << only;
+        sine.amplitude = amplitude;
+        sine.channelMask = c.mask;
+        sine.hz = kHz;
+        const std::string path = dir.path("mix.wav");
+        ASSERT_TRUE(audio_test::writeSineAs(path, c.format, count, c.rate, c.rate / 4, sine));
+        const auto r = loadWav(path, kDeviceRate);
+        ASSERT_TRUE(r.ok()) << r.error;
+        ASSERT_EQ(r.pcm.channels, 2);
+        ASSERT_GE(r.pcm.frames, kFirst + kCount + 1000);
+        const double sides[] = {want.left, want.right};
+        for (int ch = 0; ch < 2; ++ch) {
+          SCOPED_TRACE(ch == 0 ? "left" : "right");
+          if (sides[ch] == 0) {
+            EXPECT_EQ(peakOf(r.pcm, ch, 0, r.pcm.frames), 0);
+            continue;
+          }
+          // A clipped side loses level and gains harmonics.
+          const Tone t = toneOf(r.pcm, ch, kHz, kFirst, kCount);
+          EXPECT_NEAR(20 * std::log10(t.amplitude / (amplitude * sides[ch])), 0, 0.05);
+          EXPECT_LT(t.thdNoiseDb, -60);
+        }
+        if (want.left == want.right) {
+          for (std::size_t i = 0; i < r.pcm.frames; ++i)
+            ASSERT_EQ(r.pcm.samples[2 * i], r.pcm.samples[2 * i + 1]) << "frame " << i;
+        }
+      }
     }
   }
 }

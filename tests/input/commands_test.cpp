@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 #include "board_fixture.h"
 #include "platform/input_codes.h"
 
@@ -121,6 +123,33 @@ TEST_F(CommandsTest, EscapeSaysGoodbyeAndEndsWhateverTheModifiers) {
     EXPECT_EQ(f.log.back(), "end");
     EXPECT_TRUE(form1.programEnded);
   }
+}
+
+TEST_F(CommandsTest, EscapeStopsEveryVoiceBeforeTheEndBegins) {
+  // Loops heard near the position, and an edge cue's once-play on an effect voice.
+  form.options.edgeCue = true;
+  placeAt(1, 1);
+  fake.window.timer(0).fire();
+  form.cursorX = -1000;
+  fake.window.timer(0).fire();
+  std::vector<platform::fake::FakeSound*> playing;
+  for (auto& [id, sound] : fake.audio.device->live) {
+    if (sound->status() != 0) playing.push_back(sound);
+  }
+  ASSERT_GE(playing.size(), 2u);
+  ASSERT_TRUE(
+      std::any_of(playing.begin(), playing.end(), [](auto* s) { return s->path() == "edge cue"; }));
+
+  clearLog();
+  form.keyDown(kKeyEscape, 0);
+  // The fake's "end" stands for the window's end, where the clipboard is handed over.
+  const long end = indexOf("end");
+  for (auto* sound : playing) {
+    SCOPED_TRACE(sound->path());
+    EXPECT_EQ(sound->status(), 0);
+    EXPECT_LT(indexOf("stop " + sound->path()), end);
+  }
+  EXPECT_EQ(fake.log.back(), "end");
 }
 
 TEST_F(CommandsTest, EscapeDuringALayoutStopsThatLayout) {

@@ -158,7 +158,7 @@ TEST_F(SpokenKeysTest, F1SpeaksTheKeyTableAndASecondPressStopsIt) {
   press(kKeyF1);
   ASSERT_EQ(fake.process.runningTokens.size(), 1u);
   const std::string table = lastSpoken();
-  for (const char* key : {"Tab", "F1", "F2", "F3", "F4", "F7", "Escape"}) {
+  for (const char* key : {"Tab", "F1", "F2", "F3", "F4", "F7", "F8", "Escape"}) {
     EXPECT_NE(table.find(key), std::string::npos) << key;
   }
   const std::size_t started = fake.process.started.size();
@@ -188,11 +188,12 @@ TEST_F(SpokenKeysTest, ModifiersAndStrictTurnTheKeysOff) {
   form.options.strict = true;
   start(kFour);
   clearLog();
-  for (int key : {kKeyTab, kKeyF1, kKeyF2, kKeyF3, kKeyF4, kKeyF7}) press(key);
+  for (int key : {kKeyTab, kKeyF1, kKeyF2, kKeyF3, kKeyF4, kKeyF7, kKeyF8}) press(key);
   form.options.strict = false;
-  for (int key : {kKeyTab, kKeyF1, kKeyF2, kKeyF3, kKeyF4, kKeyF7}) press(key, kShiftBit);
+  for (int key : {kKeyTab, kKeyF1, kKeyF2, kKeyF3, kKeyF4, kKeyF7, kKeyF8}) press(key, kShiftBit);
   EXPECT_EQ(fake.log, platform::fake::Log{});
   EXPECT_FALSE(form.options.steadyPointer);
+  EXPECT_FALSE(form.options.edgeCue);
 }
 
 }  // namespace

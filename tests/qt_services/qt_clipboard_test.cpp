@@ -63,6 +63,7 @@ class QtClipboardTest : public QObject {
     QVERIFY(clipboard->putFileDrop(platform::buildDropFiles({str(name)})));
     QCOMPARE(offered().data("text/uri-list"), uri + "\r\n");
     QCOMPARE(offered().data("x-special/gnome-copied-files"), "copy\n" + uri);
+    QCOMPARE(offered().data("x-special/mate-copied-files"), "copy\n" + uri);
     QCOMPARE(offered().text(), QFile::decodeName(name));
     QCOMPARE(clipboard->files(), std::optional(std::vector{str(name)}));
   }
@@ -81,6 +82,8 @@ class QtClipboardTest : public QObject {
     QCOMPARE(gnome.size(), 601);
     QCOMPARE(gnome.front(), "copy");
     QCOMPARE(gnome.back(), "file:///w/f0.wav");
+    QCOMPARE(offered().data("x-special/mate-copied-files"),
+             offered().data("x-special/gnome-copied-files"));
     QCOMPARE(offered().text().split('\n').size(), 600);
     QCOMPARE(clipboard->files(), std::optional(names));
   }
@@ -91,6 +94,7 @@ class QtClipboardTest : public QObject {
     QVERIFY(offered().hasFormat("text/uri-list"));
     QCOMPARE(offered().data("text/uri-list"), "");
     QCOMPARE(offered().data("x-special/gnome-copied-files"), "copy");
+    QCOMPARE(offered().data("x-special/mate-copied-files"), "copy");
     QVERIFY(clipboard->hasFormat(platform::kFormatFiles));
     QCOMPARE(clipboard->files(), std::optional(std::vector<std::string>{}));
   }

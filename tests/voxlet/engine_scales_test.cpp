@@ -4,6 +4,7 @@
 
 #include <array>
 #include <climits>
+#include <string>
 
 namespace {
 
@@ -41,6 +42,14 @@ TEST(EngineScalesTest, MapsVolumeAndRateToEachEngine) {
 TEST(EngineScalesTest, TimeLimitGrowsWithTheText) {
   EXPECT_EQ(speakTimeLimit(0).count(), 5000);
   EXPECT_EQ(speakTimeLimit(21).count(), 9200);
+  // The README's example; the length counts bytes, so "ñ" counts twice.
+  EXPECT_EQ(speakTimeLimit(std::string("drum selected, 3").size()).count(), 8200);
+  EXPECT_EQ(speakTimeLimit(std::string("\xc3\xb1"
+                                       "and"
+                                       "\xc3\xba")
+                               .size())
+                .count(),
+            6400);
 }
 
 }  // namespace

@@ -75,11 +75,15 @@ class Form1 {
   void setvol(int z, double w);
   void setpan(int z, double w);
   void setsound(int z, const std::string& tempm);
+  // Stops every voice, hearing and effect alike: the output falls silent within one buffer.
+  void stopAllVoices();
   // Unwired: unwired/hold.cpp, unwired/phrases.cpp, unwired/effect_voices.cpp.
   void hold(double seconds);
   void saynumber(double temp);
   void saycoords(double tempa, double tempb);
   void makesound(const std::string& tempm, double tempv, double tempp);
+  // The next of the one-shot effect voices, taken in turn.
+  int nextEffectVoice();
   // Board: board/setboard.cpp, board/sethears.cpp.
   void setboard(const std::string& tempm);
   void sethears();
@@ -132,18 +136,20 @@ class Form1 {
   void toggleArrangement();       // F5: by name or by sound
   void toggleLoudnessMatching();  // F6: loudness matched or as recorded
   void toggleSteadyPointer();     // F7: steady pointer or as the pointer rule sets
+  void toggleEdgeCue();           // F8: the edge cue on or off
   void toggleSpeechInterrupts();  // F10: a newer announcement stops an older one, or waits
   void sayDetails();              // F11: the nearest file's folder, length, format, loudness
 
   // The steady pointer and the edge cue, beyond the standard rules.
-  // orientation/steady_pointer.cpp and orientation/edge_cue.cpp.
+  // orientation/steady_pointer.cpp and orientation/edge_cue.cpp (with toggleEdgeCue).
   bool steadyPointerOn() const;
   // After a warp: counts the pointer's movement no event has reported, then
   // takes the warp's target (screen pixels) as where the next event moves from.
   void steadyWarp(std::int32_t targetX, std::int32_t targetY);
   // Adds the pointer's movement since the last event or warp.
   void steadyMove(double x, double y);
-  // After the tick's clamp: a bump for each margin the position newly hit.
+  // After the tick's clamp: a bump for each margin the position newly hit,
+  // while the edge cue is on and not turned off by options.strict.
   void edgeCue(double unclampedX, double unclampedY);
 
   // --- Arrangement by sound and loudness matching (arrangement/) ---------

@@ -2,8 +2,6 @@
 // left at its default gives the program's standard behaviour.
 #pragma once
 
-#include <string>
-
 namespace tonefield {
 
 struct Options {
@@ -13,8 +11,8 @@ struct Options {
   bool steadyPointer = false;     // pointer moves add exactly the hand's movement
   bool arrangeBySound = false;    // start with similar sounds placed together
   bool matchLoudness = false;     // start with previews brought to one loudness
+  bool edgeCue = false;           // a bump plays where the position meets the margin
   bool speechInterrupts = false;  // a newer announcement stops one still speaking
-  std::string edgeCueSound;       // WAV played at the board's margin; empty: none
 };
 
 }  // namespace tonefield

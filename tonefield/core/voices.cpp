@@ -15,6 +15,12 @@ void Form1::setsound(int z, const std::string& tempm) {
   voice[z]->stop();
 }
 
+void Form1::stopAllVoices() {
+  for (auto& v : voice) {
+    if (v) v->stop();
+  }
+}
+
 void Form1::setvol(int z, double w) {
   if (!voice[z]) return;
   // Loudness matching may lift a hearing voice above the file's own level.

@@ -1,4 +1,4 @@
-// The keys the standard table leaves without a command: Tab, F1 to F7, F10
+// The keys the standard table leaves without a command: Tab, F1 to F8, F10
 // and F11, pressed without modifiers.
 #include "platform/input_codes.h"
 #include "tonefield/core/form1.h"
@@ -33,6 +33,9 @@ void Form1::extraKeyDown(int keyCode, int shift) {
       break;
     case kKeyF7:
       toggleSteadyPointer();
+      break;
+    case kKeyF8:
+      toggleEdgeCue();
       break;
     case kKeyF10:
       toggleSpeechInterrupts();

@@ -19,6 +19,8 @@ constexpr int kMaxDamp = 4000;
 
 void Form1::keyDown(int keyCode, int shift) {
   if (keyCode == kKeyEscape) {
+    // Silent before the end begins: the clipboard's hand-over may take a while.
+    stopAllVoices();
     announce("Goodbye");
     programEnded = true;
     seams.window.endProgram();

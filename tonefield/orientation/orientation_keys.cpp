@@ -17,7 +17,7 @@ constexpr const char* kKeyTable =
     "A letter or digit shows the files starting with it, Space shows all. "
     "Shift Up and Shift Down widen or narrow the hearing. A right click steps onto a file. "
     "Tab, where am I. F2, what is playing. F3, what is selected. F4, the board. "
-    "F5, arrange by name or by sound. F6, match loudness. F7, steady pointer. "
+    "F5, arrange by name or by sound. F6, match loudness. F7, steady pointer. F8, edge cue. "
     "F10, speech interrupts or waits. F11, details of the file here. "
     "F1 again stops this. Escape ends.";
 

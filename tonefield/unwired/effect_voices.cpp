@@ -3,12 +3,16 @@
 
 namespace tonefield {
 
-void Form1::makesound(const std::string& tempm, double tempv, double tempp) {
+int Form1::nextEffectVoice() {
   ++lastEffectVoice;
   if (lastEffectVoice > kLastEffectVoice || lastEffectVoice < kFirstEffectVoice) {
     lastEffectVoice = kFirstEffectVoice;
   }
-  const int v = lastEffectVoice;
+  return lastEffectVoice;
+}
+
+void Form1::makesound(const std::string& tempm, double tempv, double tempp) {
+  const int v = nextEffectVoice();
   // Reloads only for another file, so a repeated effect is not read again.
   if (voiceFile[v] != tempm) setsound(v, tempm);
   setvol(v, tempv);
