@@ -36,9 +36,13 @@ std::string helpText() {
          "                        margin (F8 toggles)\n"
          "      --speak-steps     say the file's name after each step, jump or snap\n"
          "                        (F9 toggles)\n"
+         "      --speech=interrupt\n"
+         "                        a newer announcement stops one still speaking (F10\n"
+         "                        toggles)\n"
+         "      --speech=queue    announcements wait for each other (the default)\n"
          "      --strict          only the standard keys: every other key does nothing,\n"
-         "                        and the steady pointer, the edge cue and names on\n"
-         "                        arrival stay off\n"
+         "                        and the steady pointer, the edge cue, names on arrival\n"
+         "                        and interrupting speech stay off\n"
          "  -h, --help            show this help and end\n"
          "      --version         show the version and end\n"
          "\n"
@@ -59,9 +63,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
   const QCommandLineOption steadyPointer("steady-pointer", "");
   const QCommandLineOption edgeCue("edge-cue", "");
   const QCommandLineOption speakSteps("speak-steps", "");
+  const QCommandLineOption speech("speech", "", "MODE");
   const QCommandLineOption strict("strict", "");
   parser.addOptions({help, version, recursive, allFormats, arrange, matchLoudness, steadyPointer,
-                     edgeCue, speakSteps, strict});
+                     edgeCue, speakSteps, speech, strict});
 
   QStringList list{"tonefield"};
   for (const std::string& argument : arguments) list << QString::fromStdString(argument);
@@ -89,6 +94,16 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
       result.options.arrangeBySound = true;
     } else if (order != "name") {
       return failure("--arrange takes sound or name, not '" + order.toStdString() + "'\n" + kUsage);
+    }
+  }
+
+  if (parser.isSet(speech)) {
+    const QString mode = parser.value(speech);
+    if (mode == "interrupt") {
+      result.options.speechInterrupts = true;
+    } else if (mode != "queue") {
+      return failure("--speech takes interrupt or queue, not '" + mode.toStdString() + "'\n" +
+                     kUsage);
     }
   }
 

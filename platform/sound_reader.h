@@ -46,9 +46,19 @@ class SoundSink {
   virtual void end(std::int64_t totalFrames) = 0;
 };
 
+// What a file's header says of it, without decoding.
+struct SoundInfo {
+  int sampleRate = 0;
+  int channels = 0;
+  std::int64_t frames = 0;
+  std::string format;  // the container as users name it: "WAV", "FLAC", "Ogg Vorbis", ...
+};
+
 class SoundReader {
  public:
   virtual ~SoundReader() = default;
+  // Returns the file's header facts, or nullopt when it cannot be read as sound.
+  virtual std::optional<SoundInfo> info(const std::string& path) = 0;
   // Returns the file's stamp, or nullopt when it does not exist.
   virtual std::optional<FileStamp> stamp(const std::string& path) = 0;
   // Decodes at most maxSeconds from the start of the file into sink, in

@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libebur128-dev libeigen3-dev libsqlite3-dev libaubio-dev
   xvfb openbox xdotool xclip x11-utils x11-xserver-utils
-  pulseaudio pulseaudio-utils sox
+  pulseaudio pulseaudio-utils sox ffmpeg
   pipewire pipewire-bin pipewire-pulse wireplumber dbus
   speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
   python3 procps psmisc locales sqlite3

@@ -112,6 +112,8 @@ case ${1:-} in
     xdotool key Left shift+Return
     expect_say F3 "2 selected: b, a"
     expect_say F4 "Showing all, 4 files, 3 by 2"
+    expect_say F10 "Speech interrupts"
+    expect_say F10 "Speech waits"
     # Somewhere between a and b, where the sound tells which files play.
     for _ in $(seq 6); do
       glide 6 4 0
@@ -188,7 +190,7 @@ PY
   strict)
     start_board --strict --steady-pointer --edge-cue
     onto_a
-    for key in Tab F1 F2 F3 F4 F7 F8; do
+    for key in Tab F1 F2 F3 F4 F7 F8 F10 F11; do
       got=$(say "$key")
       [[ -z $got ]] || fail "$key spoke '$got' under --strict"
     done

@@ -19,6 +19,12 @@ class FakeSoundReader final : public SoundReader {
     if (it == sounds.end()) return std::nullopt;
     return it->second.stamp;
   }
+  std::optional<SoundInfo> info(const std::string& path) override {
+    const auto it = sounds.find(path);
+    if (it == sounds.end()) return std::nullopt;
+    const DecodedSound& s = it->second.sound;
+    return SoundInfo{s.sampleRate, s.channels, s.totalFrames, it->second.format};
+  }
   // Ignores maxSeconds: a sound is served as it was put in.
   bool read(const std::string& path, double, SoundSink& sink) override {
     ++reads;
@@ -38,6 +44,7 @@ class FakeSoundReader final : public SoundReader {
   struct Entry {
     FileStamp stamp;
     DecodedSound sound;
+    std::string format = "WAV";
   };
   std::map<std::string, Entry> sounds;
   // Paths whose read throws std::bad_alloc, as when memory runs out.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace platform::sndfile {
@@ -14,8 +15,51 @@ struct SndfileCloser {
   void operator()(SNDFILE* file) const { sf_close(file); }
 };
 
+// The container, and for Ogg the codec, as a user would name the format.
+std::string formatName(int format) {
+  switch (format & SF_FORMAT_TYPEMASK) {
+    case SF_FORMAT_WAV:
+    case SF_FORMAT_WAVEX:
+      return "WAV";
+    case SF_FORMAT_RF64:
+      return "RF64";
+    case SF_FORMAT_W64:
+      return "Wave64";
+    case SF_FORMAT_AIFF:
+      return "AIFF";
+    case SF_FORMAT_FLAC:
+      return "FLAC";
+    case SF_FORMAT_CAF:
+      return "CAF";
+    case SF_FORMAT_AU:
+      return "AU";
+    case SF_FORMAT_MPEG:
+      return "MP3";
+    case SF_FORMAT_OGG:
+      return (format & SF_FORMAT_SUBMASK) == SF_FORMAT_OPUS ? "Opus" : "Ogg Vorbis";
+    default: {
+      SF_FORMAT_INFO described{};
+      described.format = format & SF_FORMAT_TYPEMASK;
+      if (sf_command(nullptr, SFC_GET_FORMAT_INFO, &described, sizeof described) == 0 &&
+          described.name) {
+        return described.name;
+      }
+      return "unknown format";
+    }
+  }
+}
+
 class SndfileReader final : public SoundReader {
  public:
+  std::optional<SoundInfo> info(const std::string& path) override {
+    SF_INFO header{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &header);
+    if (!file) return std::nullopt;
+    sf_close(file);
+    if (header.channels <= 0 || header.samplerate <= 0) return std::nullopt;
+    return SoundInfo{header.samplerate, header.channels, header.frames, formatName(header.format)};
+  }
+
   std::optional<FileStamp> stamp(const std::string& path) override {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;

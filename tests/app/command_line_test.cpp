@@ -30,7 +30,7 @@ TEST_F(CommandLineTest, NoArgumentsRunOnTheProgramFolderWithStandardBehaviour) {
   EXPECT_EQ(got.options.recursive, standard.recursive);
   EXPECT_FALSE(got.options.allFormats || got.options.strict || got.options.steadyPointer ||
                got.options.arrangeBySound || got.options.matchLoudness || got.options.edgeCue ||
-               got.options.speakSteps);
+               got.options.speakSteps || got.options.speechInterrupts);
 }
 
 TEST_F(CommandLineTest, ReadsEveryOptionInLongAndShortForm) {
@@ -48,6 +48,9 @@ TEST_F(CommandLineTest, ReadsEveryOptionInLongAndShortForm) {
   EXPECT_TRUE(got.options.matchLoudness);
   EXPECT_TRUE(got.options.edgeCue);
   EXPECT_TRUE(got.options.speakSteps);
+  EXPECT_FALSE(got.options.speechInterrupts);
+  EXPECT_TRUE(app::parseCommandLine({"--speech=interrupt"}).options.speechInterrupts);
+  EXPECT_FALSE(app::parseCommandLine({"--speech", "queue"}).options.speechInterrupts);
 
   const app::CommandLine compact = app::parseCommandLine({"-ra", "--arrange", "name", dir});
   ASSERT_EQ(compact.action, Action::kRun) << compact.error;
@@ -77,6 +80,7 @@ TEST_F(CommandLineTest, RejectsWhatItCannotUse) {
       Case{{"--louder"}, "Unknown option 'louder'"},
       Case{{"--arrange=colour"}, "--arrange takes sound or name"},
       Case{{"--arrange"}, "Missing value after '--arrange'"},
+      Case{{"--speech=loud"}, "--speech takes interrupt or queue"},
       Case{{folder_.string(), folder_.string()}, "usage: tonefield [OPTIONS] [FOLDER]"},
       Case{{"/no/such/folder"}, "cannot open folder /no/such/folder: "},
       Case{{file}, "cannot open folder "},

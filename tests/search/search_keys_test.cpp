@@ -136,9 +136,11 @@ TEST_F(SearchKeysTest, PeriodAndCommaWalkTheMatchesWrappingWithTheirPlace) {
   press(kKeyEnter);
   const auto ordered =
       inCellOrder({"/w/808/snare 808.wav", "/w/acoustic/snare.wav", "/w/electro/snare.wav"});
+  // Two of them share the name "snare", so each is said with its folder.
   const auto nameOf = [](const std::string& path) {
-    const std::string bare = path.substr(path.rfind('/') + 1);
-    return bare.substr(0, bare.size() - 4);
+    if (path == "/w/acoustic/snare.wav") return std::string("snare in acoustic");
+    if (path == "/w/electro/snare.wav") return std::string("snare in electro");
+    return std::string("snare 808");
   };
   // From match 1: forward twice, wrap to 1, back wraps to 3, back to 2.
   const std::pair<int, std::size_t> walk[] = {

@@ -123,6 +123,7 @@ TEST(SpokenNameTest, EveryFormatLosesItsWholeExtension) {
     form1.options.allFormats = c.allFormats;
     f.window.files["/w"] = {"other.wav"};
     form1.load();
+    form1.cellPath(1, 1) = std::string("/w/") + c.name;
     form1.cellName(1, 1) = c.name;
     form1.selectnearest();
     EXPECT_EQ(f.process.announcements().back(), std::string(c.spoken) + " selected");

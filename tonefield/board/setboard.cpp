@@ -43,6 +43,7 @@ void Form1::layOut(const std::string& tempm) {
   File1.pattern = showAll ? kWavPattern : tempm + kWavPattern;
   const std::string prefix = File1.pattern.substr(0, File1.pattern.size() - 5);
   File1.items = seams.window.listFiles(boardListing(File1.path, prefix, options));
+  spokenNamesIndexed = false;
 
   // What these events ask for waits for the layout's end; Escape alone acts
   // at once.

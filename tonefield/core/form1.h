@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/feature_cache.h"
@@ -100,8 +102,18 @@ class Form1 {
   // Clipboard export: selection/clipboard_export.cpp.
   void toclipboard();
 
+  // The name announcements give the file at path: its spoken name, followed
+  // by " in " and its folder below the opened folder when another listed or
+  // selected file has the same spoken name. core/spoken_names.cpp.
+  std::string nameToSay(const std::string& path) const;
+  std::string folderBelowOpened(const std::string& path) const;
+
   // Speaks text by starting voxlet; never waits. core/announce.cpp.
   void announce(const std::string& text);
+  // With speech interrupting (--speech=interrupt, F10), each announcement
+  // first ends the one still speaking.
+  bool speechInterruptsOn() const;
+  void stopSpeaking();
   // Nearest-cell search: input/nearest_cell.cpp.
   CellRef nearestcell() const;
   CellRef nearestfile() const;
@@ -126,6 +138,8 @@ class Form1 {
   void toggleSteadyPointer();     // F7: steady pointer or as the pointer rule sets
   void toggleEdgeCue();           // F8: the edge cue on or off
   void toggleNamesOnArrival();    // F9: names on arrival on or off
+  void toggleSpeechInterrupts();  // F10: a newer announcement stops an older one, or waits
+  void sayDetails();              // F11: the nearest file's folder, length, format, loudness
 
   // --- Search by words (search/search_keys.cpp) -------------------------
   // While a search is typed: takes the keys that edit and run it and returns
@@ -234,8 +248,10 @@ class Form1 {
   // the clamp at edgeAt, until the position leaves that line.
   std::array<bool, 4> edgePressed{};
   std::array<double, 4> edgeAt{};
-  // The spoken key table, while it may still speak.
+  // The spoken key table, while it may still speak, and the last
+  // announcement when speech interrupts.
   platform::ProcessToken keysSpeech = 0;
+  platform::ProcessToken lastSpeech = 0;
   // The name on arrival, while it may still speak.
   platform::ProcessToken arrivalSpeech = 0;
 
@@ -247,6 +263,12 @@ class Form1 {
   std::string searchQuery;
   std::vector<CellRef> searchMatches;
   std::size_t searchAt = 0;
+
+  // The listing's spoken names: the listed path of each, and those that two
+  // listed files share; made when first asked after a layout.
+  mutable bool spokenNamesIndexed = false;
+  mutable std::unordered_map<std::string, std::string> pathOfSpokenName;
+  mutable std::unordered_set<std::string> sharedSpokenNames;
 
   FileList File1;
   std::vector<std::string> List1;  // phrase queue of recorded-word paths

@@ -1,4 +1,4 @@
-// The keys the standard table leaves without a command: Tab, F1 to F9, '/',
+// The keys the standard table leaves without a command: Tab, F1 to F11, '/',
 // '.' and ',', pressed without modifiers ('/' also with Shift, where a layout
 // types it so), and the jumps: Ctrl+arrows, Home, End, Page Up and Page Down.
 #include "platform/input_codes.h"
@@ -51,6 +51,12 @@ void Form1::extraKeyDown(int keyCode, int shift) {
       break;
     case kKeyComma:
       stepMatch(-1);
+      break;
+    case kKeyF10:
+      toggleSpeechInterrupts();
+      break;
+    case kKeyF11:
+      sayDetails();
       break;
     default:
       break;

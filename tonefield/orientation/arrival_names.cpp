@@ -3,7 +3,6 @@
 // one still speaking, so a quick walk is never spoken behind the hand.
 #include "platform/log_text.h"
 #include "tonefield/core/form1.h"
-#include "tonefield/core/spoken_name.h"
 #include "tonefield/core/voxlet_command.h"
 
 namespace tonefield {
@@ -25,10 +24,11 @@ void Form1::sayArrival() {
   if (!namesOnArrival()) return;
   const CellRef cell = nearestfile();
   if (!cell.found()) return;
-  speakArrival(spokenName(cellName(cell.col, cell.row), options.allFormats));
+  speakArrival(nameToSay(cellPath(cell.col, cell.row)));
 }
 
 void Form1::speakArrival(const std::string& text) {
+  if (speechInterruptsOn()) stopSpeaking();
   if (seams.process.running(arrivalSpeech)) seams.process.stop(arrivalSpeech);
   const VoxletCommand command = voxletCommand(programFolder, text);
   arrivalSpeech = seams.process.startStoppable(command.program, command.args);

@@ -18,7 +18,7 @@ constexpr const char* kKeyTable =
     "Shift Up and Shift Down widen or narrow the hearing. A right click steps onto a file. "
     "Tab, where am I. F2, what is playing. F3, what is selected. F4, the board. "
     "F5, arrange by name or by sound. F6, match loudness. F7, steady pointer. F8, edge cue. "
-    "F9, names on arrival. "
+    "F9, names on arrival. F10, speech interrupts or waits. F11, details of the file here. "
     "Slash starts a search: type words, Enter runs it, Escape cancels it. "
     "Period and comma go to the next and previous match. "
     "Control arrows jump five cells. Home and End go to the first and last file, "
@@ -31,12 +31,6 @@ std::string joined(const std::vector<std::string>& names) {
   return text;
 }
 
-// The spoken name of a selected path: a cell's name is the last part of its
-// path, so a file picked under another filter is named as its cell named it.
-std::string selectedName(const Form1& f, const std::string& path) {
-  return spokenName(path.substr(path.find_last_of('/') + 1), f.options.allFormats);
-}
-
 }  // namespace
 
 void Form1::sayKeys() {
@@ -46,6 +40,7 @@ void Form1::sayKeys() {
     keysSpeech = 0;
     return;
   }
+  if (speechInterruptsOn()) stopSpeaking();
   const VoxletCommand command = voxletCommand(programFolder, kKeyTable);
   keysSpeech = seams.process.startStoppable(command.program, command.args);
   if (keysSpeech == 0) {
@@ -64,9 +59,8 @@ void Form1::sayHere() {
   }
   const double d =
       boardDistance(cursorX - cellX(cell.col, cell.row), cursorY - cellY(cell.col, cell.row));
-  announce(spokenName(cellName(cell.col, cell.row), options.allFormats) + ", column " +
-           decimal(cell.col) + " row " + decimal(cell.row) + ", " +
-           decimal(static_cast<long long>(d)) + " away");
+  announce(nameToSay(cellPath(cell.col, cell.row)) + ", column " + decimal(cell.col) + " row " +
+           decimal(cell.row) + ", " + decimal(static_cast<long long>(d)) + " away");
 }
 
 // The slots whose voices play, left to right by the file's offset from the
@@ -95,7 +89,7 @@ void Form1::sayPlaying() {
   });
   std::vector<std::string> names;
   for (const Heard& h : heard)
-    names.push_back(spokenName(cellName(hearCol[h.slot], hearRow[h.slot]), options.allFormats));
+    names.push_back(nameToSay(cellPath(hearCol[h.slot], hearRow[h.slot])));
   announce("Playing " + joined(names));
 }
 
@@ -105,7 +99,7 @@ void Form1::saySelection() {
     return;
   }
   std::vector<std::string> names;
-  for (const auto& path : List2) names.push_back(selectedName(*this, path));
+  for (const auto& path : List2) names.push_back(nameToSay(path));
   announce(decimal(static_cast<long long>(List2.size())) + " selected: " + joined(names));
 }
 

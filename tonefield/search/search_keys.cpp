@@ -6,7 +6,6 @@
 #include "platform/input_codes.h"
 #include "tonefield/core/form1.h"
 #include "tonefield/core/numbers.h"
-#include "tonefield/core/spoken_name.h"
 #include "tonefield/search/query_match.h"
 
 namespace tonefield {
@@ -97,7 +96,7 @@ void Form1::runSearch() {
   cursorX = cellX(first.col, first.row);
   cursorY = cellY(first.col, first.row);
   if (namesOnArrival()) {
-    speakArrival(count + ", " + spokenName(cellName(first.col, first.row), options.allFormats));
+    speakArrival(count + ", " + nameToSay(cellPath(first.col, first.row)));
   } else {
     announce(count);
   }
@@ -113,7 +112,7 @@ void Form1::stepMatch(int direction) {
   const CellRef m = searchMatches[searchAt];
   cursorX = cellX(m.col, m.row);
   cursorY = cellY(m.col, m.row);
-  const std::string text = spokenName(cellName(m.col, m.row), options.allFormats) + ", " +
+  const std::string text = nameToSay(cellPath(m.col, m.row)) + ", " +
                            decimal(static_cast<long long>(searchAt + 1)) + " of " +
                            decimal(static_cast<long long>(n));
   if (namesOnArrival()) {

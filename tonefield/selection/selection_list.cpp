@@ -18,7 +18,7 @@ void Form1::selectnearest() {
     return;
   }
   List2.push_back(cellPath(cell.col, cell.row));
-  announce(spokenName(cellName(cell.col, cell.row), options.allFormats) + " selected");
+  announce(nameToSay(List2.back()) + " selected");
   toclipboard();
 }
 
@@ -29,7 +29,7 @@ void Form1::togglenearest() {
     return;
   }
   const std::string& path = cellPath(cell.col, cell.row);
-  const std::string name = spokenName(cellName(cell.col, cell.row), options.allFormats);
+  const std::string name = nameToSay(path);
   const auto at = std::find(List2.begin(), List2.end(), path);
   if (at != List2.end()) {
     List2.erase(at);
