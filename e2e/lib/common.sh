@@ -122,6 +122,24 @@ tone_level() { python3 "$E2E_LIB/tone_level.py" "$1" "$2"; }
 # The announcements the recording voxlet received, one a line.
 spoken() { tr '\0' '\n' <"$1/spoken" 2>/dev/null || true; }
 
+# Presses KEY and prints the one text it made voxlet speak into DIR's
+# recording, waiting up to 10 s for it; fails on none or more than one.
+#   say_in DIR KEY
+say_in() {
+  local dir=$1 key=$2 before after
+  before=$(spoken "$dir" | wc -l)
+  xdotool key "$key"
+  for _ in $(seq 100); do
+    sleep 0.1
+    after=$(spoken "$dir" | wc -l)
+    ((after > before)) && break
+  done
+  sleep 0.3
+  after=$(spoken "$dir" | wc -l)
+  ((after == before + 1)) || fail "$key spoke $((after - before)) texts"
+  spoken "$dir" | tail -n1 | sed 's/^100,2,//'
+}
+
 # Prints how PID reaches a PipeWire server: native, pulse or none.
 stream_client() { python3 "$E2E_LIB/stream_client.py" "$1"; }
 

@@ -17,21 +17,7 @@ sine_wav "$lib/GMkit/sn_01.wav" 500 0.5
 sine_wav "$lib/rock/kit 2/bd_01.wav" 600 0.5
 sine_wav "$lib/hat.wav" 700 0.5
 
-# Presses KEY and prints the one text it made voxlet speak.
-say() {
-  local before after
-  before=$(spoken "$program" | wc -l)
-  xdotool key "$1"
-  for _ in $(seq 50); do
-    sleep 0.1
-    after=$(spoken "$program" | wc -l)
-    ((after > before)) && break
-  done
-  sleep 0.2
-  after=$(spoken "$program" | wc -l)
-  ((after == before + 1)) || fail "$1 spoke $((after - before)) texts"
-  spoken "$program" | tail -n1 | sed 's/^100,2,//'
-}
+say() { say_in "$program" "$1"; }
 
 expect_say() {
   local got

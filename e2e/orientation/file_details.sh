@@ -34,21 +34,7 @@ sox -q "$lib/b_loop.flac" -b 16 "$lib/h_quieter.wav" vol 0.5
 start_tonefield "$program" --recursive --all-formats "$lib"
 spoken "$program" | grep -qx '100,2,Showing all, 8 files' || fail "start-up: $(spoken "$program")"
 
-# Presses KEY and prints the one text it made voxlet speak, waiting up to 10 s.
-say() {
-  local before after
-  before=$(spoken "$program" | wc -l)
-  xdotool key "$1"
-  for _ in $(seq 100); do
-    sleep 0.1
-    after=$(spoken "$program" | wc -l)
-    ((after > before)) && break
-  done
-  sleep 0.3
-  after=$(spoken "$program" | wc -l)
-  ((after == before + 1)) || fail "$1 spoke $((after - before)) texts"
-  spoken "$program" | tail -n1 | sed 's/^100,2,//'
-}
+say() { say_in "$program" "$1"; }
 
 declare -A said_lufs
 for path in a_click.wav b_loop.flac c_pad.aiff d_surround.wav e_voice.ogg f_silence.wav \

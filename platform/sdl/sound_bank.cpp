@@ -88,13 +88,7 @@ std::unique_ptr<Sound> SoundBank::load(const std::string& path) {
     if (reported_.insert(path).second) reportLoadFailure(log_, path, loaded.error);
     return std::make_unique<SilentSound>();
   }
-  int slot = takeSlot();
-  // Waits a few buffers for the audio thread to let go of dropped slots.
-  for (int tries = 0; slot < 0 && running_ && tries < 200; ++tries) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    collect();
-    slot = takeSlot();
-  }
+  const int slot = takeSlotWaiting();
   if (slot < 0) {
     reportLoadFailure(log_, path, "too many sounds loaded at once");
     return std::make_unique<SilentSound>();
@@ -115,13 +109,7 @@ std::unique_ptr<Sound> SoundBank::loadFrames(const std::string& name,
     reportLoadFailure(log_, name, error);
     return std::make_unique<SilentSound>();
   }
-  int slot = takeSlot();
-  // Waits a few buffers for the audio thread to let go of dropped slots, as load does.
-  for (int tries = 0; slot < 0 && running_ && tries < 200; ++tries) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    collect();
-    slot = takeSlot();
-  }
+  const int slot = takeSlotWaiting();
   if (slot < 0) {
     reportLoadFailure(log_, name, "too many sounds loaded at once");
     return std::make_unique<SilentSound>();
@@ -177,6 +165,17 @@ int SoundBank::takeSlot() {
   if (freeSlots_.empty()) return -1;
   const int slot = freeSlots_.back();
   freeSlots_.pop_back();
+  return slot;
+}
+
+int SoundBank::takeSlotWaiting() {
+  int slot = takeSlot();
+  // Waits a few buffers for the audio thread to let go of dropped slots.
+  for (int tries = 0; slot < 0 && running_ && tries < 200; ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    collect();
+    slot = takeSlot();
+  }
   return slot;
 }
 

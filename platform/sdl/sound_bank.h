@@ -63,6 +63,8 @@ class SoundBank : public std::enable_shared_from_this<SoundBank> {
   void collect();
   // Returns a free slot, or -1 when every slot is taken.
   int takeSlot();
+  // As takeSlot, after waiting up to about 200 ms for dropped slots to come free.
+  int takeSlotWaiting();
 
   int deviceRate_;
   Logger& log_;
