@@ -102,13 +102,20 @@ case ${1:-} in
   search)
     start_library
     query="acoustic bd"
-    # The library's own paths that hold both words, without regard to case.
+    # The library's own paths that hold both words, without regard to case,
+    # named as announcements name them: a name that two files share comes
+    # with its folder.
     mapfile -t wanted < <(python3 "$HERE/kit_library.py" "$LIB" --paths | python3 -c '
+import collections
 import sys
 words = sys.argv[1].split()
-for p in sys.stdin.read().split("\n"):
-    if p and all(w in p.lower() for w in words):
-        print(p.rsplit("/", 1)[1][:-4])' "$query" | sort)
+paths = [p for p in sys.stdin.read().split("\n") if p]
+def name(p):
+    return p.rsplit("/", 1)[1][:-4]
+shared = collections.Counter(name(p) for p in paths)
+for p in paths:
+    if all(w in p.lower() for w in words):
+        print(name(p) + " in " + p.rsplit("/", 1)[0] if shared[name(p)] > 1 else name(p))' "$query" | sort)
     n=${#wanted[@]}
     note "$n files hold '$query'"
     ((n > 1)) || fail "the library has no matches to walk"
