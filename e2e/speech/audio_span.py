@@ -8,15 +8,21 @@ import sys
 THRESHOLD = 0.02  # of full scale; the null sink records exact zeros in silence
 
 
-def main():
-    path = sys.argv[1]
-    rate = int(sys.argv[2]) if len(sys.argv) > 2 else 22050
+def read(path):
+    """The samples of a raw recording; a trailing odd byte is left out."""
     samples = array.array("h")
     with open(path, "rb") as f:
         data = f.read()
     samples.frombytes(data[: len(data) // 2 * 2])
     if sys.byteorder != "little":
         samples.byteswap()
+    return samples
+
+
+def main():
+    path = sys.argv[1]
+    rate = int(sys.argv[2]) if len(sys.argv) > 2 else 22050
+    samples = read(path)
     limit = THRESHOLD * 32768
     loud = [i for i, s in enumerate(samples) if abs(s) > limit]
     span = (loud[-1] - loud[0] + 1) / rate if loud else 0.0
@@ -24,4 +30,5 @@ def main():
     print(f"{span:.3f} {peak:.3f}")
 
 
-main()
+if __name__ == "__main__":
+    main()

@@ -9,6 +9,7 @@
 # espeak: no Speech Dispatcher runs, so voxlet uses its embedded engine.
 # dispatcher: starts a daemon in the private runtime folder first.
 source "$TF_SOURCE/e2e/lib/common.sh"
+source "$TF_SOURCE/e2e/speech/speech_daemon.sh"
 
 engine=$1
 measure=$TF_SOURCE/e2e/speech/speech_measure.py
@@ -24,15 +25,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-start_daemon() {
-  local dir=$XDG_RUNTIME_DIR/speech-dispatcher
-  mkdir -p "$dir"
-  speech-dispatcher -d -t 0 -S "$dir/speechd.sock" -P "$dir/pid" >"$WORK/daemon.log" 2>&1
-  for _ in $(seq 50); do [[ -S $dir/speechd.sock && -s $dir/pid ]] && break; sleep 0.1; done
-  daemon_pid=$(cat "$dir/pid")
-  # Lets the daemon's output module finish starting before the first text.
-  spd-say -w "ready" >/dev/null 2>&1 || true
-}
 
 # Waits until the recording RAW has been silent for 1.5 s (at most 60 s).
 wait_quiet() {
@@ -138,7 +130,7 @@ sys.exit(1 if faults else 0)
 
 make_program_folder "$program" real
 for name in a b; do sox -n -r 48000 -c 2 -b 16 "$program/$name.wav" trim 0 2; done
-[[ $engine == dispatcher ]] && start_daemon
+[[ $engine == dispatcher ]] && start_daemon "$WORK/daemon.log"
 
 start_program --speech=interrupt
 burst interrupt "--speech=interrupt" "Tab F4 F3" "Tab F4 Tab F3"

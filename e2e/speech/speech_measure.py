@@ -8,20 +8,9 @@ scale squared times seconds) of the whole recording and of the part after
 the mark.
   speech_measure.py quiet FILE.raw SECONDS [RATE]
 exits 0 when the recording is that long and its last SECONDS are silent."""
-import array
 import sys
 
-THRESHOLD = 0.02  # of full scale, as audio_span.py: the null sink records exact zeros in silence
-
-
-def read(path):
-    samples = array.array("h")
-    with open(path, "rb") as f:
-        data = f.read()
-    samples.frombytes(data[: len(data) // 2 * 2])
-    if sys.byteorder != "little":
-        samples.byteswap()
-    return samples
+from audio_span import THRESHOLD, read
 
 
 def quiet(path, seconds, rate):

@@ -7,6 +7,8 @@ set -euo pipefail
 engine=$1
 voxlet=$TF_BUILD/bin/voxlet
 here=$(dirname "$0")
+# shellcheck source=e2e/speech/speech_daemon.sh
+source "$here/speech_daemon.sh"
 work=$(mktemp -d)
 daemon_pid=
 failures=0
@@ -22,15 +24,6 @@ trap cleanup EXIT
 
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
-start_daemon() {
-  local dir=$XDG_RUNTIME_DIR/speech-dispatcher
-  mkdir -p "$dir"
-  speech-dispatcher -d -t 0 -S "$dir/speechd.sock" -P "$dir/pid" >"$work/daemon.log" 2>&1
-  for _ in $(seq 50); do [[ -S $dir/speechd.sock && -s $dir/pid ]] && break; sleep 0.1; done
-  daemon_pid=$(cat "$dir/pid")
-  # Lets the daemon's output module finish starting before the first text.
-  spd-say -w "ready" >/dev/null 2>&1 || true
-}
 
 # Records the sink while voxlet runs with one argument; sets status, out and
 # span ("seconds peak") and the players that the audio server saw.
@@ -105,7 +98,7 @@ seconds() { echo "${span% *}"; }
 audible() { python3 -c "import sys; sys.exit(0 if float('$(seconds)') > 0 else 1)"; }
 longer() { python3 -c "import sys; sys.exit(0 if $1 > $2 else 1)"; }
 
-[[ $engine == dispatcher ]] && start_daemon
+[[ $engine == dispatcher ]] && start_daemon "$work/daemon.log"
 [[ $engine == dispatcher ]] && expected_player=speech-dispatcher || expected_player=voxlet
 
 speak_recorded "100,2,Showing all, 12 files"
