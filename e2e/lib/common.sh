@@ -140,6 +140,15 @@ say_in() {
   spoken "$dir" | tail -n1 | sed 's/^100,2,//'
 }
 
+# Fails unless KEY makes the calling script's say KEY print TEXT.
+#   expect_say KEY TEXT
+expect_say() {
+  local got
+  got=$(say "$1")
+  note "$1: $got"
+  [[ $got == "$2" ]] || fail "$1 said '$got', not '$2'"
+}
+
 # Prints how PID reaches a PipeWire server: native, pulse or none.
 stream_client() { python3 "$E2E_LIB/stream_client.py" "$1"; }
 

@@ -19,13 +19,6 @@ sine_wav "$lib/hat.wav" 700 0.5
 
 say() { say_in "$program" "$1"; }
 
-expect_say() {
-  local got
-  got=$(say "$1")
-  note "$1: $got"
-  [[ $got == "$2" ]] || fail "$1 said '$got', not '$2'"
-}
-
 # As expect_say, for a text that matches the glob PATTERN.
 expect_like() {
   local got

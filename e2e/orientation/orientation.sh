@@ -18,13 +18,6 @@ say() {
   ((after == before)) || spoken "$BOARD_DIR" | tail -n1 | sed 's/^100,2,//'
 }
 
-expect_say() {
-  local got
-  got=$(say "$1")
-  note "$1: $got"
-  [[ $got == "$2" ]] || fail "$1 said '$got', not '$2'"
-}
-
 # Arrow steps snap onto a file: Up and Left twice lead to a at (0, 0).
 onto_a() {
   xdotool key Up Up Left Left
