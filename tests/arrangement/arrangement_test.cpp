@@ -135,6 +135,9 @@ TEST_F(ArrangementTest, WithoutAReaderTheBoardStaysInNameOrder) {
   form.keyDown(platform::input::kKeyF5, 0);
   EXPECT_EQ(boardPaths(), byName);
   EXPECT_EQ(fake.process.announcements().back(), "Arranged by name, 4 files");
+  form.keyDown(platform::input::kKeyF12, 0);
+  EXPECT_EQ(boardPaths(), byName);
+  EXPECT_EQ(fake.process.announcements().back(), "Arranged by name, 4 files");
 }
 
 TEST_F(ArrangementTest, AnAnalysisThatEndsDuringALayoutArrangesTheNewBoard) {
@@ -273,7 +276,8 @@ class LikeThisTest : public ArrangementTest {
     const int side = form.arrangement->side;
     std::vector<std::string> files;
     for (std::size_t k = 0; k < form.arrangement->nameOrder.size(); ++k) {
-      files.push_back(form.cellPath(static_cast<int>(k) % side + 1, static_cast<int>(k) / side + 1));
+      files.push_back(
+          form.cellPath(static_cast<int>(k) % side + 1, static_cast<int>(k) / side + 1));
     }
     return files;
   }
@@ -400,8 +404,9 @@ TEST_F(ArrangementTest, AFilterInSoundOrderSaysOneAnnouncement) {
   form.keyDown('K', 0);
   finishAnalysis();
   const auto said = fake.process.announcements();
-  EXPECT_EQ(std::vector<std::string>(said.begin() + static_cast<std::ptrdiff_t>(before), said.end()),
-            std::vector<std::string>{"Starting with K, 10 files"});
+  EXPECT_EQ(
+      std::vector<std::string>(said.begin() + static_cast<std::ptrdiff_t>(before), said.end()),
+      std::vector<std::string>{"Starting with K, 10 files"});
   std::vector<std::string> kPaths;
   for (const auto& [path, name] : form.arrangement->nameOrder) kPaths.push_back(path);
   const auto& itemOfCell = form.arrangement->arranged.at(kPaths);

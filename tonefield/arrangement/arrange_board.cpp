@@ -160,7 +160,10 @@ void Form1::collectArrangement() {
   rehear(*this);
   if (a.announceEnd) {
     a.announceEnd = false;
-    if (a.endQuietly) return;
+    if (a.endQuietly) {
+      a.endQuietly = false;
+      return;
+    }
     announce(a.endWithCount ? "Arranged by sound, " +
                                   decimal(static_cast<long long>(a.nameOrder.size())) + " files"
                             : "Arranged by sound");
