@@ -370,6 +370,26 @@ TEST_F(LikeThisTest, F5GoesBackToTheSoundOrderAndALayoutEndsIt) {
   EXPECT_FALSE(form.arrangement->like);
 }
 
+// F12 while the first board's arrangement is still worked out: one word for
+// the board around the file, none for the sound order it replaced.
+TEST_F(LikeThisTest, F12DuringTheFirstAnalysisTakesItsPlace) {
+  form.options.arrangeBySound = true;
+  startVaried(20);
+  goToCell(9);
+  const std::string here = underPosition();
+  const auto before = fake.process.announcements().size();
+  form.keyDown(platform::input::kKeyF12, 0);
+  finishAnalysis();
+  finishAnalysis();
+  expectArrangedAround(here);
+  const auto said = fake.process.announcements();
+  EXPECT_EQ(
+      std::vector<std::string>(said.begin() + static_cast<std::ptrdiff_t>(before), said.end()),
+      (std::vector<std::string>{"Arranging by sound, 0 percent", "Like f009, 20 files"}));
+  form.keyDown(platform::input::kKeyF5, 0);
+  EXPECT_EQ(fake.process.announcements().back(), "Arranged by sound, 20 files");
+}
+
 TEST_F(LikeThisTest, F12OnAnEmptyBoardSaysNothingHere) {
   startVaried(9);
   form.keyDown('Z', 0);
