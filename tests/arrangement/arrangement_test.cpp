@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numbers>
 
 #include "board_fixture.h"
@@ -11,6 +12,8 @@
 #include "platform/input_codes.h"
 #include "tonefield/analysis/analyse_files.h"
 #include "tonefield/analysis/describe_sound.h"
+#include "tonefield/analysis/like_arrangement.h"
+#include "tonefield/analysis/standardise.h"
 #include "tonefield/arrangement/sound_arrangement.h"
 
 namespace tonefield::testing {
@@ -132,6 +135,9 @@ TEST_F(ArrangementTest, WithoutAReaderTheBoardStaysInNameOrder) {
   form.keyDown(platform::input::kKeyF5, 0);
   EXPECT_EQ(boardPaths(), byName);
   EXPECT_EQ(fake.process.announcements().back(), "Arranged by name, 4 files");
+  form.keyDown(platform::input::kKeyF12, 0);
+  EXPECT_EQ(boardPaths(), byName);
+  EXPECT_EQ(fake.process.announcements().back(), "Arranged by name, 4 files");
 }
 
 TEST_F(ArrangementTest, AnAnalysisThatEndsDuringALayoutArrangesTheNewBoard) {
@@ -239,6 +245,235 @@ TEST_F(ArrangementTest, F5AndF6KeepThePositionOnItsFile) {
     }
   }
   EXPECT_TRUE(moved) << "the arrangement moved no file";
+}
+
+// "More like this" (F12) on a board of tones of many pitches and noises at
+// many levels, so that the files differ by degrees.
+class LikeThisTest : public ArrangementTest {
+ protected:
+  void startVaried(int n) {
+    const auto names = numberedNames(n);
+    for (int i = 0; i < n; ++i) {
+      const double hz = i % 3 ? 110 * std::pow(1.15, i) : 0;
+      reader.sounds["/w/" + names[static_cast<std::size_t>(i)]] = {
+          {1000 + i, 1}, makeSound(hz, 0.05 + 0.9 * i / n)};
+    }
+    form.soundReader = &reader;
+    start(names);
+  }
+  // Puts the position on cell k of the board (row by row).
+  void goToCell(int k) {
+    const int side = form.arrangement->side;
+    form.cursorX = kCellSpacing * (k % side);
+    form.cursorY = kCellSpacing * (k / side);
+  }
+  std::string underPosition() const {
+    const CellRef c = form.nearestfile();
+    return c.found() ? form.cellPath(c.col, c.row) : std::string();
+  }
+  // The file of each filled cell, row by row.
+  std::vector<std::string> filledCells() const {
+    const int side = form.arrangement->side;
+    std::vector<std::string> files;
+    for (std::size_t k = 0; k < form.arrangement->nameOrder.size(); ++k) {
+      files.push_back(
+          form.cellPath(static_cast<int>(k) % side + 1, static_cast<int>(k) / side + 1));
+    }
+    return files;
+  }
+  // Fails unless the board is arranged around path: path in the centre cell
+  // with the position on it, and every file of a ring at most as far from it,
+  // in the standardised features, as every file of a further ring.
+  void expectArrangedAround(const std::string& path) {
+    const SoundArrangement& a = *form.arrangement;
+    std::vector<std::string> names;
+    std::vector<analysis::Features> features;
+    for (const auto& [p, name] : a.nameOrder) {
+      names.push_back(p);
+      features.push_back(a.described.at(p).features);
+    }
+    const Eigen::MatrixXf x = analysis::standardise(features);
+    const auto row = [&](const std::string& p) {
+      return static_cast<Eigen::Index>(std::find(names.begin(), names.end(), p) - names.begin());
+    };
+    const std::size_t n = names.size(), centre = analysis::centreCell(n, a.side);
+    const auto cells = filledCells();
+    ASSERT_EQ(cells[centre], path);
+    EXPECT_EQ(underPosition(), path);
+    EXPECT_EQ(form.cursorX, kCellSpacing * static_cast<double>(centre % a.side));
+    EXPECT_EQ(form.cursorY, kCellSpacing * static_cast<double>(centre / a.side));
+    // The farthest and the nearest file of each ring.
+    std::map<int, std::pair<float, float>> reach;
+    for (std::size_t k = 0; k < n; ++k) {
+      const float d = (x.row(row(cells[k])) - x.row(row(path))).squaredNorm();
+      auto [it, fresh] = reach.emplace(analysis::ringOf(k, centre, a.side), std::pair{d, d});
+      it->second = {std::max(it->second.first, d), std::min(it->second.second, d)};
+    }
+    ASSERT_GE(reach.size(), 3u);
+    for (auto it = reach.begin(); std::next(it) != reach.end(); ++it) {
+      EXPECT_LE(it->second.first, std::next(it)->second.second) << "ring " << it->first;
+    }
+  }
+};
+
+TEST_F(LikeThisTest, F12ArrangesAroundTheFileHereOnceDescribedAndF5GoesBack) {
+  startVaried(30);
+  const auto byName = boardPaths();
+  goToCell(7);
+  const std::string like = underPosition();
+  form.keyDown(platform::input::kKeyF12, 0);
+  EXPECT_EQ(fake.process.announcements().back(), "Arranging by sound, 0 percent");
+  goToCell(0);  // the file under the position when F12 was pressed counts
+  finishAnalysis();
+  EXPECT_EQ(fake.process.announcements().back(), "Like f007, 30 files");
+  expectArrangedAround(like);
+  auto a = byName, b = boardPaths();
+  for (std::size_t k = 0; k < a.size(); ++k) EXPECT_EQ(a[k].empty(), b[k].empty()) << k;
+  std::sort(a.begin(), a.end());
+  std::sort(b.begin(), b.end());
+  EXPECT_EQ(a, b);
+
+  // A second F12, now at once, around the file here; F5 goes back to name order.
+  goToCell(3);
+  const std::string second = underPosition();
+  form.keyDown(platform::input::kKeyF12, 0);
+  expectArrangedAround(second);
+  goToCell(12);
+  const std::string kept = underPosition();
+  form.keyDown(platform::input::kKeyF5, 0);
+  EXPECT_EQ(boardPaths(), byName);
+  EXPECT_EQ(underPosition(), kept);
+  EXPECT_EQ(fake.process.announcements().back(), "Arranged by name, 30 files");
+  // F5 switches as before.
+  form.keyDown(platform::input::kKeyF5, 0);
+  EXPECT_EQ(fake.process.announcements().back(), "Arranged by sound, 30 files");
+}
+
+TEST_F(LikeThisTest, F5GoesBackToTheSoundOrderAndALayoutEndsIt) {
+  form.options.arrangeBySound = true;
+  startVaried(20);
+  finishAnalysis();
+  const auto bySound = boardPaths();
+  goToCell(5);
+  const std::string here = underPosition();
+  form.keyDown(platform::input::kKeyF12, 0);
+  expectArrangedAround(here);
+  EXPECT_NE(boardPaths(), bySound);
+  form.keyDown(platform::input::kKeyF5, 0);
+  EXPECT_EQ(boardPaths(), bySound);
+  EXPECT_EQ(fake.process.announcements().back(), "Arranged by sound, 20 files");
+
+  form.keyDown(platform::input::kKeyF12, 0);
+  EXPECT_NE(boardPaths(), bySound);
+  form.keyDown(platform::input::kKeySpace, 0);
+  EXPECT_EQ(boardPaths(), bySound);
+  EXPECT_FALSE(form.arrangement->like);
+}
+
+// F12 while the first board's arrangement is still worked out: one word for
+// the board around the file, none for the sound order it replaced.
+TEST_F(LikeThisTest, F12DuringTheFirstAnalysisTakesItsPlace) {
+  form.options.arrangeBySound = true;
+  startVaried(20);
+  goToCell(9);
+  const std::string here = underPosition();
+  const auto before = fake.process.announcements().size();
+  form.keyDown(platform::input::kKeyF12, 0);
+  finishAnalysis();
+  finishAnalysis();
+  expectArrangedAround(here);
+  const auto said = fake.process.announcements();
+  EXPECT_EQ(
+      std::vector<std::string>(said.begin() + static_cast<std::ptrdiff_t>(before), said.end()),
+      (std::vector<std::string>{"Arranging by sound, 0 percent", "Like f009, 20 files"}));
+  form.keyDown(platform::input::kKeyF5, 0);
+  EXPECT_EQ(fake.process.announcements().back(), "Arranged by sound, 20 files");
+}
+
+TEST_F(LikeThisTest, F12OnAnEmptyBoardSaysNothingHere) {
+  startVaried(9);
+  form.keyDown('Z', 0);
+  form.keyDown(platform::input::kKeyF12, 0);
+  EXPECT_EQ(fake.process.announcements().back(), "Nothing here");
+}
+
+TEST_F(LikeThisTest, StrictTurnsF12Off) {
+  form.options.strict = true;
+  startVaried(9);
+  const auto before = boardPaths();
+  const auto said = fake.process.announcements().size();
+  form.keyDown(platform::input::kKeyF12, 0);
+  EXPECT_EQ(boardPaths(), before);
+  EXPECT_EQ(fake.process.announcements().size(), said);
+  EXPECT_TRUE(!form.arrangement || !form.arrangement->like);
+}
+
+// A filter in sound order whose files are described says only the layout's
+// announcement; the placement lands without another.
+TEST_F(ArrangementTest, AFilterInSoundOrderSaysOneAnnouncement) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 30; ++i) {
+    names.push_back((i % 3 ? "a" : "k") + std::to_string(100 + i) + ".wav");
+    reader.sounds["/w/" + names.back()] = {{1000 + i, 1}, makeSound(i % 2 ? 0 : 220 * i, 0.5)};
+  }
+  form.soundReader = &reader;
+  form.options.arrangeBySound = true;
+  start(names);
+  finishAnalysis();
+  const auto before = fake.process.announcements().size();
+  form.keyDown('K', 0);
+  finishAnalysis();
+  const auto said = fake.process.announcements();
+  EXPECT_EQ(
+      std::vector<std::string>(said.begin() + static_cast<std::ptrdiff_t>(before), said.end()),
+      std::vector<std::string>{"Starting with K, 10 files"});
+  std::vector<std::string> kPaths;
+  for (const auto& [path, name] : form.arrangement->nameOrder) kPaths.push_back(path);
+  const auto& itemOfCell = form.arrangement->arranged.at(kPaths);
+  const int side = form.arrangement->side;
+  for (std::size_t k = 0; k < itemOfCell.size(); ++k) {
+    EXPECT_EQ(form.cellPath(static_cast<int>(k) % side + 1, static_cast<int>(k) / side + 1),
+              kPaths[itemOfCell[k]]);
+  }
+}
+
+// The placement on its own: the centre cell of partly filled squares, and
+// files not yet described in the outermost cells.
+TEST(ArrangeAroundTest, CentreCells) {
+  struct Case {
+    std::size_t n;
+    int side;
+    std::size_t centre;
+  };
+  for (const Case& c : {Case{1, 2, 0}, Case{3, 2, 0}, Case{4, 3, 1}, Case{5, 3, 4}, Case{9, 4, 5},
+                        Case{40, 7, 24}, Case{96, 10, 44}}) {
+    EXPECT_EQ(analysis::centreCell(c.n, c.side), c.centre) << c.n;
+  }
+}
+
+TEST(ArrangeAroundTest, FilesNotDescribedGoLast) {
+  std::vector<analysis::Features> items;
+  for (int i = 0; i < 12; ++i) {
+    analysis::Features f(static_cast<std::size_t>(analysis::kFeatureCount), 0.0f);
+    f[1] = static_cast<float>(i * i);
+    items.push_back(i == 2 || i == 9 ? analysis::Features{} : f);
+  }
+  const auto itemOfCell = analysis::arrangeAround(items, 5, 4);
+  ASSERT_EQ(itemOfCell.size(), items.size());
+  const std::size_t centre = analysis::centreCell(items.size(), 4);
+  EXPECT_EQ(itemOfCell[centre], 5u);
+  auto sorted = itemOfCell;
+  std::sort(sorted.begin(), sorted.end());
+  for (std::size_t k = 0; k < sorted.size(); ++k) EXPECT_EQ(sorted[k], k);
+  int outermost = 0;
+  for (std::size_t k = 0; k < items.size(); ++k) {
+    outermost = std::max(outermost, analysis::ringOf(k, centre, 4));
+  }
+  for (std::size_t k = 0; k < items.size(); ++k) {
+    if (itemOfCell[k] == 2 || itemOfCell[k] == 9) {
+      EXPECT_EQ(analysis::ringOf(k, centre, 4), outermost) << k;
+    }
+  }
 }
 
 }  // namespace

@@ -84,6 +84,9 @@ std::string percentDone(const SoundArrangement& a) {
 
 void Form1::arrangeBoard() {
   SoundArrangement& a = arrangementOf(*this);
+  // A layout ends "more like this" and says nothing more of it.
+  a.like = false;
+  a.likeWaiting = false;
   const std::size_t n = File1.items.size();
   a.side = static_cast<int>(std::floor(std::sqrt(static_cast<double>(n)))) + 1;
   a.nameOrder.clear();
@@ -98,6 +101,11 @@ void Form1::arrangeBoard() {
       placeCells(*this, known->second);
       return;
     }
+    // The layout has said its one announcement. When its files must still be
+    // described, the end of that work is said too; when they are all known
+    // only the placement runs, and it lands without a word unless it
+    // outlasts the first progress report.
+    a.endQuietly = allDescribed(a);
     a.announceEnd = requestAnalysis(*this, ArrangementRequest{std::move(paths), a.side});
     a.endWithCount = false;
     return;
@@ -113,8 +121,9 @@ void Form1::collectArrangement() {
   if (deferDuringLayout([this] { collectArrangement(); })) return;
   SoundArrangement& a = arrangementOf(*this);
   if (a.job && a.job->busy()) {
-    if (a.announceEnd && ++a.pollsSinceProgress >= kPollsBetweenProgress) {
+    if ((a.announceEnd || a.likeWaiting) && ++a.pollsSinceProgress >= kPollsBetweenProgress) {
       a.pollsSinceProgress = 0;
+      a.endQuietly = false;  // a wait long enough to report ends with a word
       announce("Arranging by sound, " + percentDone(a) + " percent");
     }
     return;
@@ -131,12 +140,19 @@ void Form1::collectArrangement() {
     }
     a.offsetFile.fill({});
   }
+  if (a.likeWaiting && allDescribed(a)) placeLike(*this);
   if (a.pending) {
     a.job->start(std::move(*a.pending));
     a.pending.reset();
     return;
   }
   a.poll->setEnabled(false);
+  // Arranged around a file, the order before waits for F5. A file the work
+  // left undescribed goes to the outermost cells rather than waiting on.
+  if (a.like) {
+    if (a.likeWaiting) placeLike(*this);
+    return;
+  }
   if (!a.bySound) return;
   const auto known = a.arranged.find(listedPaths(a));
   if (known == a.arranged.end()) return;
@@ -144,6 +160,10 @@ void Form1::collectArrangement() {
   rehear(*this);
   if (a.announceEnd) {
     a.announceEnd = false;
+    if (a.endQuietly) {
+      a.endQuietly = false;
+      return;
+    }
     announce(a.endWithCount ? "Arranged by sound, " +
                                   decimal(static_cast<long long>(a.nameOrder.size())) + " files"
                             : "Arranged by sound");

@@ -6,6 +6,10 @@ namespace tonefield {
 
 void Form1::toggleArrangement() {
   SoundArrangement& a = arrangementOf(*this);
+  if (a.like) {
+    returnFromLike(*this);
+    return;
+  }
   const std::string count = decimal(static_cast<long long>(a.nameOrder.size())) + " files";
   if (a.bySound) {
     a.bySound = false;
@@ -33,6 +37,7 @@ void Form1::toggleArrangement() {
   a.bySound = true;
   a.announceEnd = true;
   a.endWithCount = true;
+  a.endQuietly = false;
   // Said as the work starts; later shares come from the poll timer.
   announce("Arranging by sound, 0 percent");
 }

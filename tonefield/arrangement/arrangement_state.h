@@ -27,6 +27,17 @@ void rehear(Form1& form);
 // that runs. Returns false when there is no analysis.
 bool requestAnalysis(Form1& form, ArrangementRequest request);
 
+// True when every file of the listing on the board has been described.
+bool allDescribed(const SoundArrangement& a);
+
+// Arranges the board around a.likePath (analysis::arrangeAround), moves the
+// position onto it in the centre cell and says so. like_this.cpp.
+void placeLike(Form1& form);
+
+// F5 after F12: the board goes back to the order before the first F12, the
+// position staying on its file.
+void returnFromLike(Form1& form);
+
 // "n" as announced: the share of the running job done, in whole percent.
 std::string percentDone(const SoundArrangement& a);
 

@@ -36,6 +36,14 @@ struct SoundArrangement {
   std::optional<ArrangementRequest> pending;  // waits for the running job
   bool announceEnd = false;                   // say "Arranged by sound" when the arrangement lands
   bool endWithCount = false;                  // ... with the number of files (asked for by F5)
+  // A layout's arrangement ends without a word when it lands before progress is said.
+  bool endQuietly = false;
+  // "More like this" (F12): the board is arranged around likePath, or will be
+  // once every listed file is described (likeWaiting). The order before it
+  // (bySound) is kept for F5 to go back to; a layout ends it.
+  bool like = false;
+  bool likeWaiting = false;
+  std::string likePath;
   int pollsSinceProgress = 0;
   // Slot offsets worked out for the file each slot held then.
   std::array<std::string, 4> offsetFile;

@@ -126,7 +126,8 @@ class Form1 {
   // Reached from keyDown unless options.strict; dispatch in
   // input/extra_keys.cpp, the say* operations and toggleSteadyPointer in
   // orientation/orientation_keys.cpp, the other toggles in
-  // arrangement/arrangement_keys.cpp.
+  // arrangement/arrangement_keys.cpp, arrangeLikeThis in
+  // arrangement/like_this.cpp.
   void extraKeyDown(int keyCode, int shift);
   void sayKeys();                 // F1: the key table, or silence if it is speaking
   void sayHere();                 // Tab: the nearest file and where it is
@@ -140,6 +141,7 @@ class Form1 {
   void toggleNamesOnArrival();    // F9: names on arrival on or off
   void toggleSpeechInterrupts();  // F10: a newer announcement stops an older one, or waits
   void sayDetails();              // F11: the nearest file's folder, length, format, loudness
+  void arrangeLikeThis();         // F12: the board around the file here, most alike nearest
 
   // --- Search by words (search/search_keys.cpp) -------------------------
   // While a search is typed: takes the keys that edit and run it and returns

@@ -1,4 +1,4 @@
-// The keys the standard table leaves without a command: Tab, F1 to F11, '/',
+// The keys the standard table leaves without a command: Tab, F1 to F12, '/',
 // '.' and ',', pressed without modifiers ('/' also with Shift, where a layout
 // types it so), and the jumps: Ctrl+arrows, Home, End, Page Up and Page Down.
 #include "platform/input_codes.h"
@@ -57,6 +57,9 @@ void Form1::extraKeyDown(int keyCode, int shift) {
       break;
     case kKeyF11:
       sayDetails();
+      break;
+    case kKeyF12:
+      arrangeLikeThis();
       break;
     default:
       break;

@@ -19,6 +19,7 @@ constexpr const char* kKeyTable =
     "Tab, where am I. F2, what is playing. F3, what is selected. F4, the board. "
     "F5, arrange by name or by sound. F6, match loudness. F7, steady pointer. F8, edge cue. "
     "F9, names on arrival. F10, speech interrupts or waits. F11, details of the file here. "
+    "F12, more like the file here, F5 goes back. "
     "Slash starts a search: type words, Enter runs it, Escape cancels it. "
     "Period and comma go to the next and previous match. "
     "Control arrows jump five cells. Home and End go to the first and last file, "
