@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/output/audio_output.h"
 #include "platform/posix/stderr_log.h"
-#include "platform/sdl/sdl_audio.h"
 #include "platform/window.h"
 
 namespace {
@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) return usage();
   const auto log = platform::posix::makeStderrLogger("tonefield");
-  auto system = platform::sdl::makeSdlAudioSystem(*log);
+  auto system = platform::output::makeAudioSystem(*log);
   const auto start = std::chrono::steady_clock::now();
   auto device = system->openDefaultDevice();
   const double openMs =
