@@ -32,9 +32,11 @@ void initLibrary() {
   std::call_once(once, [] { pw_init(nullptr, nullptr); });
 }
 
-// PipeWire's method macros cast in C's way; the casts stay in these three wrappers.
+// PipeWire's method macros cast in C's way, in GNU statement expressions; both stay in these
+// three wrappers.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wold-style-cast"
+#pragma GCC diagnostic ignored "-Wpedantic"
 void addCoreListener(pw_core* core, spa_hook* hook, const pw_core_events* events, void* data) {
   pw_core_add_listener(core, hook, events, data);
 }
