@@ -44,7 +44,9 @@ void addRegistryListener(pw_registry* registry, spa_hook* hook, const pw_registr
                          void* data) {
   pw_registry_add_listener(registry, hook, events, data);
 }
-int syncCore(pw_core* core) { return pw_core_sync(core, PW_ID_CORE, 0); }
+int syncCore(pw_core* core) {
+  return pw_core_sync(core, PW_ID_CORE, 0);
+}
 #pragma GCC diagnostic pop
 
 std::string errorText(int res) {
