@@ -20,8 +20,9 @@ namespace platform::pipewire {
 namespace {
 
 constexpr int kRate = 48000;
-// The quantum asked of the graph: 256 frames (5.3 ms) keep the server's reported latency for the
-// stream near 11 ms; 512 would add another 5 ms for fewer wake-ups.
+// The quantum asked of the graph: 256 frames (5.3 ms), about 190 wake-ups a second. 512 would
+// halve the wake-ups (the thread switch is most of their cost) but put one quantum, 10.7 ms,
+// before the sink's own.
 constexpr const char* kLatency = "256/48000";
 constexpr std::uint32_t kStride = 2 * sizeof(float);
 // How long the server may take to answer a step of the opening, in whole seconds of waiting.
