@@ -18,7 +18,7 @@ constexpr std::uint32_t kFrameBytes = 2 * sizeof(float);
 // The server holds at most 12 ms of the mix and asks for more each time 6 ms have played: the
 // latency it reports for the stream stays at 7.5-11 ms, with about 345 wake-ups a second and half
 // the buffer left when a request comes. Each wake-up costs mostly the thread switch: a request
-// of 2.5 ms doubled them, and one of 9 ms leaves too little in hand on a loaded machine.
+// of 2.5 ms took 410 a second; a larger one would leave less in hand when it comes.
 constexpr std::uint32_t kTargetFrames = 576;
 constexpr std::uint32_t kRequestFrames = 288;
 
