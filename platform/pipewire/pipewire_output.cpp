@@ -20,10 +20,10 @@ namespace platform::pipewire {
 namespace {
 
 constexpr int kRate = 48000;
-// The quantum asked of the graph: 256 frames (5.3 ms), about 190 wake-ups a second. 512 would
-// halve the wake-ups (the thread switch is most of their cost) but put one quantum, 10.7 ms,
-// before the sink's own.
-constexpr const char* kLatency = "256/48000";
+// The quantum asked of the graph: 512 frames, 10.7 ms, about 95 wake-ups a second; the stream
+// is one quantum ahead of the sink. 256 frames doubled the wake-ups, and with them the data
+// thread's CPU, whose cost is mostly the thread switch.
+constexpr const char* kLatency = "512/48000";
 constexpr std::uint32_t kStride = 2 * sizeof(float);
 // How long the server may take to answer a step of the opening, in whole seconds of waiting.
 constexpr int kAnswerSeconds = 5;
@@ -159,7 +159,9 @@ class PipeWireDevice final : public AudioDevice {
         auto* self = static_cast<PipeWireDevice*>(data);
         if (props == nullptr || std::strcmp(type, PW_TYPE_INTERFACE_Node) != 0) return;
         const char* mediaClass = spa_dict_lookup(props, PW_KEY_MEDIA_CLASS);
-        if (mediaClass != nullptr && std::strcmp(mediaClass, "Audio/Sink") == 0)
+        // A duplex device (one node for both directions) plays as a sink does.
+        if (mediaClass != nullptr && (std::strcmp(mediaClass, "Audio/Sink") == 0 ||
+                                      std::strcmp(mediaClass, "Audio/Duplex") == 0))
           self->hasOutput_ = true;
       };
       return e;

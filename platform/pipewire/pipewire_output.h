@@ -12,7 +12,7 @@
 namespace platform::pipewire {
 
 // Opens a stream to the default output when a PipeWire server answers and has an audio
-// output (an Audio/Sink node); a PipeWire without outputs, as one that runs beside
+// output (an Audio/Sink or Audio/Duplex node); a PipeWire without outputs, as one that runs beside
 // PulseAudio for screen sharing, is not used. Null otherwise, with the reason in *why.
 // log takes the load failures; it must outlive the device and its sounds.
 std::unique_ptr<AudioDevice> openPipeWireDevice(Logger& log, std::string* why);
