@@ -49,6 +49,8 @@ def threads(pid):
         try:
             with open(f"/proc/{pid}/task/{task}/comm") as f:
                 name = f.read().strip()
+            if task == str(pid):
+                name += " (main thread)"  # the window thread, apart from others of its name
             with open(f"/proc/{pid}/task/{task}/status") as f:
                 switches = sum(int(n) for n in re.findall(r"ctxt_switches:\s+(\d+)", f.read()))
             found[task] = (name, cpu_seconds(f"{pid}/task/{task}"), switches)

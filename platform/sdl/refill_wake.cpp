@@ -23,11 +23,11 @@ std::uint32_t RefillWake::prepare() {
   // start asked for, a stop) is seen by the producer's checks after prepare, or else the
   // word has moved on from this ticket and the sleep returns at once.
   const std::uint32_t ticket = word_.load(std::memory_order_acquire);
-  // A read-modify-write, as crossed's and cancel's are: the two are ordered in armed_'s modification
-  // order. If crossed's comes later, it reads true and posts. If it came earlier, this one
-  // reads the value it wrote, and acquire pairs with its release: the consumer's read
-  // count stored before it is seen by the producer's look at the ring after prepare, which
-  // then finds the ring below the mark and does not sleep. A crossing is never missed.
+  // A read-modify-write, as crossed's and cancel's are: the two are ordered in armed_'s
+  // modification order. If crossed's comes later, it reads true and posts. If it came earlier, this
+  // one reads the value it wrote, and acquire pairs with its release: the consumer's read count
+  // stored before it is seen by the producer's look at the ring after prepare, which then finds the
+  // ring below the mark and does not sleep. A crossing is never missed.
   armed_.exchange(true, std::memory_order_acq_rel);
   return ticket;
 }

@@ -89,8 +89,7 @@ void SoundStream::waitForWork() {
   // After prepare: a start, a stop or a crossing from here on ends the sleep, and one
   // made before is seen here (acquire loads; the ring's level through writable).
   if (stop_.load(std::memory_order_acquire) ||
-      requested_.load(std::memory_order_acquire) !=
-          decodedEpoch_.load(std::memory_order_relaxed) ||
+      requested_.load(std::memory_order_acquire) != decodedEpoch_.load(std::memory_order_relaxed) ||
       belowMark()) {
     wake_.cancel();
     return;
@@ -130,7 +129,6 @@ void SoundStream::run() {
     if (ring_.writable() < kPieceFrames) {
       // Full: sleeps until the ring falls below the mark, then refills it whole.
       waitForWork();
-      if (belowMark()) refills_.fetch_add(1, std::memory_order_relaxed);
       continue;
     }
     const std::size_t n = std::min(room, kPieceFrames);

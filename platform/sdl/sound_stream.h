@@ -52,8 +52,6 @@ class SoundStream {
   // True while the decoder has nothing to do: the head decoded and the ring
   // at least half full for the latest start. For tests and figures.
   bool caughtUp() const;
-  // Times the decoder has been woken to refill the ring. For tests and figures.
-  std::uint64_t refills() const { return refills_.load(std::memory_order_relaxed); }
 
   // Where the audio thread reads: kept by the mixer per slot.
   struct Cursor {
@@ -92,8 +90,6 @@ class SoundStream {
   std::atomic<std::uint32_t> decodedEpoch_{~0u};
   std::atomic<bool> stop_{false};
   std::atomic<bool> stopped_{false};
-  // Written by the decoder thread only; relaxed, as it orders nothing.
-  std::atomic<std::uint64_t> refills_{0};
   RefillWake wake_;
   std::thread thread_;
 };
