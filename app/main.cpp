@@ -8,6 +8,7 @@
 
 #include "app/command_line.h"
 
+#include "platform/output/audio_output.h"
 #include "platform/posix/process_starter.h"
 #include "platform/posix/stderr_log.h"
 #include "platform/qt/clipboard_handover.h"
@@ -15,7 +16,6 @@
 #include "platform/qt/qt_monitor_window.h"
 #include "platform/qt/qt_pointer.h"
 #include "platform/qt/qt_window_system.h"
-#include "platform/sdl/sdl_audio.h"
 #include "platform/seams.h"
 #include "platform/sndfile/sndfile_reader.h"
 #include "platform/sqlite/feature_cache_folder.h"
@@ -47,7 +47,7 @@ int main(int argc, char* argv[]) {
   const auto log = platform::posix::makeStderrLogger("tonefield");
   platform::qt::QtWindowSystem window(*log);
   platform::qt::QtPointer pointer(window.mainWindow());
-  const auto audio = platform::sdl::makeSdlAudioSystem(*log);
+  const auto audio = platform::output::makeAudioSystem(*log);
   const auto clipboard = platform::qt::makeQtClipboard();
   const auto process = platform::posix::makeProcessStarter();
   const auto monitor = platform::qt::makeQtMonitorWindows();

@@ -30,16 +30,41 @@ record leftonly 0 -10000
 record inactive 0 0 --inactive-after 0.6
 python3 "$TF_SOURCE/e2e/audio/check_levels.py" "$work"
 
-# On PipeWire the device must be SDL's native PipeWire stream.
-if [[ ${TONEFIELD_AUDIO_SERVER:-} == pipewire ]]; then
-  "$probe" play "$work/sine.wav" 0 0 1.5 &
-  player=$!
-  kind=none
+# Prints how PID plays while it runs the probe: PipeWire's kind of client
+# (stream_client.py) on PipeWire, the stream's name on PulseAudio.
+stream_of() {
+  local player=$1 kind=none
   while [[ $kind == none ]] && kill -0 "$player" 2>/dev/null; do
-    kind=$(python3 "$TF_SOURCE/e2e/lib/stream_client.py" "$player")
+    if [[ ${TONEFIELD_AUDIO_SERVER:-} == pipewire ]]; then
+      kind=$(python3 "$TF_SOURCE/e2e/lib/stream_client.py" "$player")
+    else
+      kind=$(pactl list sink-inputs 2>/dev/null | awk -v pid="$player" '
+        /^Sink Input/ { name = ""; owner = "" }
+        /media.name = / { name = $0; sub(/.*media.name = "/, "", name); sub(/"$/, "", name) }
+        /application.process.id = / { owner = $0; gsub(/[^0-9]/, "", owner) }
+        owner == pid && name != "" { print name; exit }')
+      kind=${kind:-none}
+    fi
     sleep 0.1
   done
-  wait "$player"
-  echo "stream on PipeWire: $kind"
+  echo "$kind"
+}
+
+# Tonefield's own stream: native on PipeWire, named Tonefield on PulseAudio.
+"$probe" play "$work/sine.wav" 0 0 1.5 &
+player=$!
+kind=$(stream_of "$player")
+wait "$player"
+echo "stream: $kind"
+if [[ ${TONEFIELD_AUDIO_SERVER:-} == pipewire ]]; then
   [[ $kind == native ]] || { echo "FAIL: the stream is '$kind', not a native PipeWire stream"; exit 1; }
+  # SDL_AUDIODRIVER is the user's choice of SDL's driver: here SDL's PulseAudio client.
+  SDL_AUDIODRIVER=pulseaudio "$probe" play "$work/sine.wav" 0 0 1.5 &
+  player=$!
+  kind=$(stream_of "$player")
+  wait "$player"
+  echo "stream with SDL_AUDIODRIVER=pulseaudio: $kind"
+  [[ $kind == pulse ]] || { echo "FAIL: with SDL_AUDIODRIVER=pulseaudio the stream is '$kind'"; exit 1; }
+else
+  [[ $kind == Tonefield ]] || { echo "FAIL: the stream is named '$kind', not Tonefield"; exit 1; }
 fi

@@ -153,7 +153,7 @@ expect_say() {
 stream_client() { python3 "$E2E_LIB/stream_client.py" "$1"; }
 
 # On the PipeWire desktop, fails unless PID plays through its own PipeWire
-# stream (SDL's pipewire driver, not the PulseAudio service).
+# stream (Tonefield's own, not one through the PulseAudio service).
 expect_native_stream() {
   [[ ${TONEFIELD_AUDIO_SERVER:-} == pipewire ]] || return 0
   local kind

@@ -21,8 +21,9 @@ bool initWith(const char* drivers) {
 
 }  // namespace
 
-bool initAudioSubsystem() {
+bool initAudioSubsystem(const char* drivers) {
   if (std::getenv("SDL_AUDIODRIVER") != nullptr) return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  if (drivers != nullptr) return initWith(drivers);
   if (initWith(kFirstDriver)) {
     // A PipeWire that runs beside PulseAudio (for screen sharing) has no output of its own.
     if (SDL_GetNumAudioDevices(0) > 0) return true;

@@ -19,7 +19,7 @@ constexpr int kBufferFrames = 512;
 
 // Keeps SDL's audio subsystem initialised while any device uses it.
 struct AudioSubsystem {
-  AudioSubsystem() : ok(sdl::initAudioSubsystem()) {}
+  explicit AudioSubsystem(const char* drivers) : ok(sdl::initAudioSubsystem(drivers)) {}
   ~AudioSubsystem() {
     if (ok) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
@@ -81,12 +81,12 @@ class SdlAudioDevice final : public AudioDevice {
 
 class SdlAudioSystem final : public AudioSystem {
  public:
-  explicit SdlAudioSystem(Logger& log) : log_(log) {}
+  SdlAudioSystem(Logger& log, const char* drivers) : log_(log), drivers_(drivers) {}
   std::unique_ptr<AudioDevice> openDefaultDevice() override {
     // Leaves the program's signals alone and names the stream for the sound server.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Tonefield");
-    auto subsystem = std::make_unique<AudioSubsystem>();
+    auto subsystem = std::make_unique<AudioSubsystem>(drivers_);
     if (!subsystem->ok) {
       log_.log("no audio: " + logText(SDL_GetError()));
       return nullptr;
@@ -113,12 +113,13 @@ class SdlAudioSystem final : public AudioSystem {
 
  private:
   Logger& log_;
+  const char* drivers_;
 };
 
 }  // namespace
 
-std::unique_ptr<AudioSystem> makeSdlAudioSystem(Logger& log) {
-  return std::make_unique<SdlAudioSystem>(log);
+std::unique_ptr<AudioSystem> makeSdlAudioSystem(Logger& log, const char* drivers) {
+  return std::make_unique<SdlAudioSystem>(log, drivers);
 }
 
 }  // namespace platform::sdl

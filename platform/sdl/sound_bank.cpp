@@ -147,6 +147,8 @@ void SoundBank::retire(int slot, std::unique_ptr<Pcm> pcm, std::unique_ptr<Sound
 }
 
 void SoundBank::collect() {
+  // An output that stopped for good renders no more: nothing waits for its callbacks.
+  if (running_ && stoppedCheck_ && stoppedCheck_()) running_ = false;
   const std::uint64_t done = mixer_.callbacksDone();
   std::erase_if(retired_, [&](Retired& r) {
     if (running_ && done <= r.callbacksBefore) return false;

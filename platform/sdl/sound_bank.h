@@ -5,9 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "platform/audio.h"
@@ -39,6 +41,10 @@ class SoundBank : public std::enable_shared_from_this<SoundBank> {
   // Frees the data of every sound dropped so far. Call only when no render
   // that began before now can still be running (the device lock was held since).
   void freeDropped();
+  // Lets the bank ask the output whether it has stopped for good (its server went away);
+  // check returns true only once no render runs or will run, and from then on dropped data is
+  // freed at once. Window thread; an empty check (the default) never reports a stop.
+  void setStoppedCheck(std::function<bool()> check) { stoppedCheck_ = std::move(check); }
 
   // Sets the rate sounds are decoded at; called before the first load.
   void setDeviceRate(int rate) { deviceRate_ = rate; }
@@ -75,6 +81,7 @@ class SoundBank : public std::enable_shared_from_this<SoundBank> {
   // approach is named once.
   std::unordered_set<std::string> reported_;
   bool running_ = false;
+  std::function<bool()> stoppedCheck_;
 };
 
 }  // namespace platform::sdl

@@ -101,6 +101,29 @@ TEST_F(SoundBankTest, FreeingTheDroppedGivesEverySlotBackWithoutARender) {
   bank->setRunning(false);
 }
 
+TEST_F(SoundBankTest, AnOutputThatStoppedForGoodGetsEverySlotBackWithoutARender) {
+  bank->setRunning(true);
+  int asked = 0;
+  bool stopped = false;
+  bank->setStoppedCheck([&] {
+    ++asked;
+    return stopped;
+  });
+  const std::string path = sine("a.wav", 480);
+  std::vector<std::unique_ptr<platform::Sound>> sounds;
+  for (int s = 0; s < platform::sdl::Mixer::kSlots; ++s) sounds.push_back(bank->load(path));
+  sounds.clear();  // the renderer is taken to be running: the slots wait for its callbacks
+  EXPECT_GT(asked, 0);
+  stopped = true;  // the output's server went away; no render will come
+  std::unique_ptr<platform::Sound> voice;
+  for (int i = 0; i < 3 * platform::sdl::Mixer::kSlots; ++i) voice = bank->load(path);  // drops
+  EXPECT_TRUE(logger.lines.empty());
+  const int askedOnceStopped = asked;
+  voice.reset();
+  EXPECT_EQ(asked, askedOnceStopped) << "asked again after it said stopped";
+  bank->setStoppedCheck(nullptr);
+}
+
 // What a voice of the churn below last asked for.
 struct Asked {
   bool mono = true;
