@@ -2,7 +2,10 @@
 """Prints Tonefield's idle CPU with three voices looping next to sox's play
 mixing the same three files, on the same sound server in the same run, with
 the wake-ups behind each figure, the server's own CPU and each stream's
-latency as the server reports it. Prints figures; asserts nothing.
+latency as the server reports it; then each program's threads, by name, with
+their CPU and wake-ups. Runs it for three stereo 44.1 kHz files of 60 s, which
+Tonefield streams, and for three of 10 s, which it decodes whole. Prints
+figures; asserts nothing.
 
 Runs on the private desktop, whose sound server it measures:
   scripts/with-desktop.sh bench/perf/idle_pair.py BUILD/bin
@@ -38,17 +41,26 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / CLOCK_TICKS  # utime, stime
 
 
-def context_switches(pid):
-    """Every thread's voluntary and involuntary switches: one per wake-up."""
-    total = 0
+def threads(pid):
+    """{thread id: (name, CPU seconds, context switches)} of pid's threads now;
+    a thread's voluntary and involuntary switches are one per wake-up."""
+    found = {}
     for task in os.listdir(f"/proc/{pid}/task"):
         try:
+            with open(f"/proc/{pid}/task/{task}/comm") as f:
+                name = f.read().strip()
+            if task == str(pid):
+                name += " (main thread)"  # the window thread, apart from others of its name
             with open(f"/proc/{pid}/task/{task}/status") as f:
-                text = f.read()
-        except FileNotFoundError:
+                switches = sum(int(n) for n in re.findall(r"ctxt_switches:\s+(\d+)", f.read()))
+            found[task] = (name, cpu_seconds(f"{pid}/task/{task}"), switches)
+        except (FileNotFoundError, ProcessLookupError):
             continue
-        total += sum(int(n) for n in re.findall(r"ctxt_switches:\s+(\d+)", text))
-    return total
+    return found
+
+
+def context_switches(pid):
+    return sum(switches for _, _, switches in threads(pid).values())
 
 
 def server_pids():
@@ -112,7 +124,8 @@ def pipewire_stream(pid):
 
 
 def stream_text(pid):
-    return pipewire_stream(pid) or pulse_stream(pid) or "not found"
+    found = [text for text in (pipewire_stream(pid), pulse_stream(pid)) if text]
+    return "; ".join(found) or "stream not found"
 
 
 class Measured:
@@ -123,24 +136,35 @@ class Measured:
         self.servers = server_pids()
 
     def run(self, seconds):
-        cpu, switches = cpu_seconds(self.pid), context_switches(self.pid)
+        cpu, before = cpu_seconds(self.pid), threads(self.pid)
         server = sum(cpu_seconds(p) for p in self.servers)
         start = time.monotonic()
         time.sleep(seconds)
         elapsed = time.monotonic() - start
+        after = threads(self.pid)
+        # Per thread name: threads alive over the whole window, summed (three decoders are
+        # one line), with how many there were.
+        named = {}
+        for task, (name, seconds_then, switches_then) in after.items():
+            if task not in before:
+                continue
+            count, used, woken = named.get(name, (0, 0.0, 0.0))
+            named[name] = (count + 1, used + (seconds_then - before[task][1]) / elapsed * 100,
+                           woken + (switches_then - before[task][2]) / elapsed)
         return {
             "cpu": (cpu_seconds(self.pid) - cpu) / elapsed * 100,
-            "wakeups": (context_switches(self.pid) - switches) / elapsed,
+            "wakeups": sum(w for _, _, w in named.values()),
             "server": (sum(cpu_seconds(p) for p in self.servers) - server) / elapsed * 100,
+            "threads": named,
         }
 
 
-def program_folder(root, bin_dir):
-    folder = folders.make(os.path.join(root, "three"), bin_dir, "silent")
+def program_folder(root, bin_dir, seconds):
+    folder = folders.make(os.path.join(root, f"three{seconds}"), bin_dir, "silent")
     files = []
     for name, frequency in zip("abc", FREQUENCIES_HZ):
         path = os.path.join(folder, f"{name}.wav")
-        sox_sine(path, frequency, 5, channels=2, quiet=True)
+        sox_sine(path, frequency, seconds, rate=44100, channels=2, quiet=True)
         files.append(path)
     return folder, files
 
@@ -194,40 +218,60 @@ def median(runs, key):
     return statistics.median(values), min(values), max(values)
 
 
+def print_threads(name, runs):
+    """Each thread name's CPU and wake-ups, median over the runs."""
+    names = sorted({t for r in runs for t in r["threads"]},
+                   key=lambda t: -statistics.median(r["threads"].get(t, (0, 0, 0))[1] for r in runs))
+    for thread in names:
+        counts = {r["threads"].get(thread, (0, 0, 0))[0] for r in runs}
+        cpu = statistics.median(r["threads"].get(thread, (0, 0, 0))[1] for r in runs)
+        woken = statistics.median(r["threads"].get(thread, (0, 0, 0))[2] for r in runs)
+        label = f"{thread} x{max(counts)}" if max(counts) > 1 else thread
+        print(f"      {label:28s} {cpu:8.2f} % {woken:10.0f} /s")
+
+
+def one_set(root, bin_dir, recorder, seconds, how):
+    folder, files = program_folder(root, bin_dir, seconds)
+    pipewire = "PipeWire" in server_name()
+    players = [("Tonefield, its chosen output", lambda: run_tonefield(folder, None))]
+    if pipewire:
+        players.append(("Tonefield, SDL pulseaudio driver",
+                        lambda: run_tonefield(folder, "pulseaudio")))
+    players.append(("sox play -m of the same three", lambda: run_play(files)))
+    results = [(name, {}) for name, _ in players]
+    # Rounds alternate the players, so a busy moment costs them alike.
+    for _ in range(ROUNDS):
+        for (name, start), (_, label) in zip(players, results):
+            measure(start, recorder, label, 1)
+    print(f"Idle, three stereo 44.1 kHz files of {seconds} s looping ({how});"
+          f" server: {server_name()};"
+          f" {ROUNDS} windows of {WINDOW_SECONDS:.0f} s each, median (min .. max)")
+    print(f"  {'':34s} {'CPU % of a core':>22s} {'wake-ups/s':>20s}"
+          f" {'server CPU %':>20s}")
+    for name, label in results:
+        runs = label["runs"]
+        cells = []
+        for key, form in (("cpu", "{:.2f}"), ("wakeups", "{:.0f}"), ("server", "{:.2f}")):
+            mid, low, high = median(runs, key)
+            cells.append(f"{form.format(mid)} ({form.format(low)} .. {form.format(high)})")
+        print(f"  {name:34s} {cells[0]:>22s} {cells[1]:>20s} {cells[2]:>20s}")
+        heard = "/".join(str(r["heard"]) for r in runs)
+        print(f"  {'':34s} voices heard of 3: {heard}; {runs[-1]['stream']}")
+        print(f"    per thread, CPU % of a core and wake-ups/s:")
+        print_threads(name, runs)
+    ours, theirs = results[0][1]["runs"], results[-1][1]["runs"]
+    ratio = statistics.median(r["cpu"] for r in ours) / max(
+        statistics.median(r["cpu"] for r in theirs), 1e-9)
+    print(f"  Tonefield uses {ratio:.2f}x the CPU of play")
+
+
 def main():
     bin_dir = sys.argv[1] if len(sys.argv) > 1 else "build/bin"
     root = tempfile.mkdtemp(dir=os.environ.get("TONEFIELD_DESKTOP"), prefix="idle.")
     recorder = Recorder()
     try:
-        folder, files = program_folder(root, bin_dir)
-        pipewire = "PipeWire" in server_name()
-        players = [("Tonefield, SDL's chosen driver", lambda: run_tonefield(folder, None))]
-        if pipewire:
-            players.append(("Tonefield, SDL pulseaudio driver",
-                            lambda: run_tonefield(folder, "pulseaudio")))
-        players.append(("sox play -m of the same three", lambda: run_play(files)))
-        results = [(name, {}) for name, _ in players]
-        # Rounds alternate the players, so a busy moment costs them alike.
-        for _ in range(ROUNDS):
-            for (name, start), (_, label) in zip(players, results):
-                measure(start, recorder, label, 1)
-        print(f"Idle, three voices looping; server: {server_name()};"
-              f" {ROUNDS} windows of {WINDOW_SECONDS:.0f} s each, median (min .. max)")
-        print(f"  {'':34s} {'CPU % of a core':>22s} {'wake-ups/s':>20s}"
-              f" {'server CPU %':>20s}")
-        for name, label in results:
-            runs = label["runs"]
-            cells = []
-            for key, form in (("cpu", "{:.2f}"), ("wakeups", "{:.0f}"), ("server", "{:.2f}")):
-                mid, low, high = median(runs, key)
-                cells.append(f"{form.format(mid)} ({form.format(low)} .. {form.format(high)})")
-            print(f"  {name:34s} {cells[0]:>22s} {cells[1]:>20s} {cells[2]:>20s}")
-            heard = "/".join(str(r["heard"]) for r in runs)
-            print(f"  {'':34s} voices heard of 3: {heard}; {runs[-1]['stream']}")
-        ours, theirs = results[0][1]["runs"], results[-1][1]["runs"]
-        ratio = statistics.median(r["cpu"] for r in ours) / max(
-            statistics.median(r["cpu"] for r in theirs), 1e-9)
-        print(f"  Tonefield uses {ratio:.2f}x the CPU of play")
+        one_set(root, bin_dir, recorder, 60, "streamed")
+        one_set(root, bin_dir, recorder, 10, "decoded whole")
     finally:
         recorder.stop()
         shutil.rmtree(root, ignore_errors=True)

@@ -32,8 +32,14 @@ class PointerWarpFilter final : public QAbstractNativeEventFilter {
 
   // Reads where the pointer stands and warps it with the server grabbed, so
   // that no other client's move can fall between the two. Returns the place
-  // the warp took the pointer from.
+  // the warp took the pointer from. Asks the server nothing when the events
+  // since the last warp leave the pointer at the target: such a warp would
+  // move nothing and make no event, and every move the server has made since
+  // reaches the program as an event, which the next warp then follows.
   QPoint warp(std::int16_t x, std::int16_t y) {
+    if (sighting_.known && sighting_.x == x && sighting_.y == y) return QPoint(x, y);
+    // Unknown until the server reports the pointer after this warp.
+    sighting_.known = false;
     const auto root = static_cast<xcb_window_t>(root_);
     xcb_grab_server(connection_);
     const std::unique_ptr<xcb_query_pointer_reply_t, decltype(&std::free)> where(
@@ -53,7 +59,9 @@ class PointerWarpFilter final : public QAbstractNativeEventFilter {
     const auto isMaster = [this](std::uint16_t device) {
       return std::find(masters_.begin(), masters_.end(), device) != masters_.end();
     };
-    return settlePointerEvent(message, warp_, xiOpcode_, isMaster) == MotionFate::kDrop;
+    if (settlePointerEvent(message, warp_, xiOpcode_, isMaster) == MotionFate::kDrop) return true;
+    notePointerSighting(message, warp_.sequence, xiOpcode_, sighting_);
+    return false;
   }
 
  private:
@@ -91,6 +99,7 @@ class PointerWarpFilter final : public QAbstractNativeEventFilter {
   std::uint8_t xiOpcode_ = 0;
   std::vector<std::uint16_t> masters_;
   WarpMark warp_;
+  PointerSighting sighting_;
 };
 
 PointerWarpFilter* installedFilter = nullptr;

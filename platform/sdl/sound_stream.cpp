@@ -3,7 +3,6 @@
 #include <pthread.h>
 
 #include <algorithm>
-#include <chrono>
 #include <system_error>
 
 #include "platform/sdl/loop_decoder.h"
@@ -13,14 +12,14 @@ namespace platform::sdl {
 
 namespace {
 
-// The decoder writes in pieces of this many frames, and sleeps while the ring has less room.
+// The decoder writes in pieces of this many frames, so that it sees a restart soon, and
+// counts the ring full with less room than a piece.
 constexpr std::size_t kPieceFrames = 4096;
 // About a third of a second at 48 kHz: what a start waits for.
 constexpr std::size_t kStartFrames = 4 * kPieceFrames;
-// How long the decoder sleeps while the ring is full: far shorter than the ring lasts, so
-// the ring is topped up long before it runs dry; shorter for a consumer that drains it fast.
-constexpr auto kLongestWait = std::chrono::milliseconds(40);
-constexpr auto kShortestWait = std::chrono::milliseconds(1);
+// Below this many frames the decoder is woken to refill: half the ring, some 1.4 s at
+// 48 kHz left to play while it wakes and decodes, and some 1.4 s between its wakes.
+constexpr std::size_t kRefillMark = SoundStream::kBufferFrames / 2;
 
 }  // namespace
 
@@ -62,37 +61,44 @@ SoundStream::~SoundStream() {
 }
 
 void SoundStream::rewind() {
-  {
-    // Under the lock, as in requestStop.
-    std::lock_guard<std::mutex> lock(wakeMutex_);
-    requested_.fetch_add(1, std::memory_order_acq_rel);
-  }
-  wake_.notify_one();
+  // Release: the decoder that sees the new count sees what came before it. The post comes
+  // after it, so a decoder about to sleep either sees the count or is woken.
+  requested_.fetch_add(1, std::memory_order_release);
+  wake_.post();
 }
 
 void SoundStream::requestStop() {
-  {
-    // Under the lock, so the decoder cannot miss the wake between its check and its wait.
-    std::lock_guard<std::mutex> lock(wakeMutex_);
-    stop_.store(true, std::memory_order_release);
-  }
-  wake_.notify_one();
+  // Release, then the post, as in rewind.
+  stop_.store(true, std::memory_order_release);
+  wake_.post();
+}
+
+bool SoundStream::belowMark() const {
+  return ring_.writable() > kBufferFrames - kRefillMark;
 }
 
 bool SoundStream::caughtUp() const {
   return headReady_.load(std::memory_order_acquire) == headFrames_ &&
          decodedEpoch_.load(std::memory_order_acquire) ==
              requested_.load(std::memory_order_acquire) &&
-         (headFrames_ == loopFrames_ || ring_.writable() < kPieceFrames);
+         (headFrames_ == loopFrames_ || !belowMark());
 }
 
-void SoundStream::waitForWork(std::chrono::milliseconds wait) {
-  std::unique_lock<std::mutex> lock(wakeMutex_);
-  wake_.wait_for(lock, wait, [&] {
-    return stop_.load(std::memory_order_acquire) ||
-           requested_.load(std::memory_order_acquire) !=
-               decodedEpoch_.load(std::memory_order_relaxed);
-  });
+void SoundStream::waitForWork() {
+  const std::uint32_t ticket = wake_.prepare();
+  // After prepare: a start, a stop or a crossing from here on ends the sleep, and one
+  // made before is seen here (acquire loads; the ring's level through writable).
+  if (stop_.load(std::memory_order_acquire) ||
+      requested_.load(std::memory_order_acquire) != decodedEpoch_.load(std::memory_order_relaxed) ||
+      belowMark()) {
+    wake_.cancel();
+    return;
+  }
+  wake_.sleep(ticket);
+}
+
+void SoundStream::nudge() {
+  if (headFrames_ < loopFrames_ && belowMark()) wake_.crossed();
 }
 
 void SoundStream::run() {
@@ -106,7 +112,6 @@ void SoundStream::run() {
   }
   // A sound no longer than the head plays from the head alone.
   bool atHeadEnd = true;
-  std::chrono::milliseconds wait = kLongestWait;
   while (headFrames_ < loopFrames_ && !stop_.load(std::memory_order_acquire)) {
     const std::uint32_t wanted = requested_.load(std::memory_order_acquire);
     if (wanted != decodedEpoch_.load(std::memory_order_relaxed)) {
@@ -122,12 +127,8 @@ void SoundStream::run() {
     std::size_t room = 0;
     std::int16_t* to = ring_.writeSpan(&room);
     if (ring_.writable() < kPieceFrames) {
-      waitForWork(wait);
-      const std::size_t free = ring_.writable();
-      if (free > kBufferFrames / 2)
-        wait = std::max(kShortestWait, wait / 2);
-      else if (free < kPieceFrames)
-        wait = std::min(kLongestWait, wait * 2);
+      // Full: sleeps until the ring falls below the mark, then refills it whole.
+      waitForWork();
       continue;
     }
     const std::size_t n = std::min(room, kPieceFrames);
@@ -147,7 +148,11 @@ const std::int16_t* SoundStream::read(Cursor& cursor, std::size_t position, std:
   if (!cursor.inRing && position < headFrames_) {
     // Lets the decoder refill the ring for this start while the head plays.
     std::size_t stale = 0;
-    if (headFrames_ < loopFrames_) ring_.readSpan(cursor.epoch, &stale);
+    if (headFrames_ < loopFrames_) {
+      ring_.readSpan(cursor.epoch, &stale);
+      // Dropping an older start's frames empties the ring.
+      nudge();
+    }
     const std::size_t have = headReady_.load(std::memory_order_acquire);
     // A start waits for a margin of head, so a decoder held up just then is not heard.
     if (have <= position || (position == 0 && have < std::min(headFrames_, kStartFrames)))
@@ -163,7 +168,9 @@ const std::int16_t* SoundStream::read(Cursor& cursor, std::size_t position, std:
 }
 
 void SoundStream::advance(const Cursor& cursor, std::size_t frames) {
-  if (cursor.inRing) ring_.consume(frames);
+  if (!cursor.inRing) return;
+  ring_.consume(frames);
+  nudge();
 }
 
 }  // namespace platform::sdl

@@ -1,19 +1,20 @@
 // A long sound played while it is decoded. A decoder thread of its own
 // decodes the sound's head (kept, so that a restart plays at once) and then
 // reads ahead into a bounded ring, looping to the start; the audio thread
-// reads the head and then the ring, and never waits for the decoder.
+// reads the head and then the ring, and never waits for the decoder. The
+// decoder fills the ring and sleeps until the audio thread has drained it
+// below half (or a restart or a stop is asked for), then refills it in one go:
+// a few wakes a second, none on a timer.
 #pragma once
 
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 
+#include "platform/sdl/refill_wake.h"
 #include "platform/sdl/stream_ring.h"
 
 namespace platform::sdl {
@@ -49,7 +50,7 @@ class SoundStream {
   // then does not wait.
   bool stopped() const { return stopped_.load(std::memory_order_acquire); }
   // True while the decoder has nothing to do: the head decoded and the ring
-  // full for the latest start. For tests and figures.
+  // at least half full for the latest start. For tests and figures.
   bool caughtUp() const;
 
   // Where the audio thread reads: kept by the mixer per slot.
@@ -69,8 +70,12 @@ class SoundStream {
  private:
   SoundStream(std::unique_ptr<SoundFile> file, int outRate);
   void run();
-  // Decoder thread. Sleeps until the ring has room or something is asked.
-  void waitForWork(std::chrono::milliseconds wait);
+  // Decoder thread. Sleeps until the ring is below the mark or something is asked.
+  void waitForWork();
+  // True when the ring holds fewer frames than the mark; frames of an older start count.
+  bool belowMark() const;
+  // Audio thread. Wakes the decoder once the ring has fallen below the mark.
+  void nudge();
 
   std::unique_ptr<SoundFile> file_;
   std::unique_ptr<LoopDecoder> decoder_;
@@ -85,8 +90,7 @@ class SoundStream {
   std::atomic<std::uint32_t> decodedEpoch_{~0u};
   std::atomic<bool> stop_{false};
   std::atomic<bool> stopped_{false};
-  std::mutex wakeMutex_;
-  std::condition_variable wake_;
+  RefillWake wake_;
   std::thread thread_;
 };
 

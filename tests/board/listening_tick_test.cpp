@@ -204,6 +204,23 @@ TEST_F(ListeningTickTest, AnUnheardSlotGivesWayToANearerFreeFile) {
   EXPECT_EQ(fake.audio.device->loads, settledLoads);
 }
 
+TEST_F(ListeningTickTest, AStillPositionKeepsItsSlotsAndAMoveLetsThemGiveWay) {
+  startWith(30);
+  // At the start the four idle slots are the nearest files; ticks that see the same
+  // position and cells keep them.
+  for (int i = 0; i < 20; ++i) tick();
+  const auto start = heldCells();
+  const int loads = fake.audio.device->loads;
+  for (int i = 0; i < 20; ++i) tick();
+  EXPECT_EQ(heldCells(), start);
+  EXPECT_EQ(fake.audio.device->loads, loads);
+  // Then onto (1,5), far from all four: the next tick finds the free file nearer.
+  form.cursorX = form.cellX(1, 5);
+  form.cursorY = form.cellY(1, 5);
+  tick();
+  EXPECT_EQ(heldCells()[0], std::make_pair(1, 5));
+}
+
 TEST_F(ListeningTickTest, AnUnheardSlotStaysWhenNoFreeFileIsNearer) {
   struct Case {
     const char* name;

@@ -30,6 +30,7 @@ std::vector<std::string> listedPaths(const SoundArrangement& a) {
 
 void placeCells(Form1& form, const std::vector<std::size_t>& itemOfCell) {
   const SoundArrangement& a = *form.arrangement;
+  ++form.boardEdits;
   for (std::size_t k = 0; k < itemOfCell.size() && k < a.nameOrder.size(); ++k) {
     const int c = static_cast<int>(k) % a.side + 1, r = static_cast<int>(k) / a.side + 1;
     form.cellPath(c, r) = a.nameOrder[itemOfCell[k]].first;

@@ -19,9 +19,16 @@ constexpr double kHearingRadius = 500;
 // otherwise hold that file for good: four such slots leave no slot for the
 // file under the position, and the board falls silent. Such a slot gives way
 // to a free file nearer than its own; the file it held is then free again but
-// farther, so the same file is never reloaded tick after tick.
+// farther, so the same file is never reloaded tick after tick. The search is
+// made again only when the position, the held cells or the board have changed
+// since the last one: a still listener's idle slots cost no search.
 bool Form1::aNearerFileIsFree(double ownDistance) const {
-  const CellRef nearer = nearestFreeFile();
+  FreeFileSearch& last = lastFreeFileSearch;
+  if (!last.made || last.x != cursorX || last.y != cursorY || last.cols != hearCol ||
+      last.rows != hearRow || last.board != boardEdits) {
+    last = {true, cursorX, cursorY, hearCol, hearRow, boardEdits, nearestFreeFile()};
+  }
+  const CellRef nearer = last.result;
   if (!nearer.found()) return false;
   return boardDistance(cursorX - cellX(nearer.col, nearer.row),
                        cursorY - cellY(nearer.col, nearer.row)) < ownDistance;

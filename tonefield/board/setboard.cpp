@@ -76,6 +76,7 @@ void Form1::layOut(const std::string& tempm) {
   // The cells change: the last search's matches no longer name them.
   searchMatches.clear();
   searchAt = 0;
+  ++boardEdits;
   lastCol = 0;
   lastRow = 0;
   for (int c = 1; c <= boardSide; ++c) {

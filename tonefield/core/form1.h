@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -237,9 +238,21 @@ class Form1 {
   CellTable<std::string> cellName{kMinBoardSide};
   CellTable<double> cellX{kMinBoardSide};
   CellTable<double> cellY{kMinBoardSide};
+  // Bumped whenever the cells' files change (a layout, a new arrangement).
+  std::uint64_t boardEdits = 0;
 
   std::array<int, kHearingSlots> hearCol{-1, -1, -1, -1};
   std::array<int, kHearingSlots> hearRow{-1, -1, -1, -1};
+  // The tick's last nearest-free-file search and what it depended on: while the
+  // position, the held cells and the board are the same, so is its result.
+  struct FreeFileSearch {
+    bool made = false;
+    double x = 0, y = 0;
+    std::array<int, kHearingSlots> cols{}, rows{};
+    std::uint64_t board = 0;
+    CellRef result;
+  };
+  mutable FreeFileSearch lastFreeFileSearch;
   std::string versionText;
 
   // Steady pointer: where the last event or warp left the pointer, in client
