@@ -47,6 +47,7 @@ int main(int argc, char* argv[]) {
   const auto log = platform::posix::makeStderrLogger("tonefield");
   platform::qt::QtWindowSystem window(*log);
   platform::qt::QtPointer pointer(window.mainWindow());
+  pointer.captureOnWayland(window.mainWindow(), *log);
   const auto audio = platform::sdl::makeSdlAudioSystem(*log);
   const auto clipboard = platform::qt::makeQtClipboard();
   const auto process = platform::posix::makeProcessStarter();
