@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libebur128-dev libeigen3-dev libsqlite3-dev libaubio-dev
   xvfb openbox xdotool xclip x11-utils x11-xserver-utils
+  sway xwayland wtype wl-clipboard libwayland-dev libwayland-bin util-linux
   pulseaudio pulseaudio-utils sox ffmpeg
   pipewire pipewire-bin pipewire-pulse wireplumber dbus
   speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
