@@ -68,6 +68,9 @@ output HEADLESS-1 mode 1280x1024 position 0 0
 xwayland force
 default_border none
 focus_follows_mouse no
+# sway 1.7 locks the pointer only for a seat that has a configuration, and a
+# sway without input devices makes none by itself.
+seat * pointer_constraint enable
 EOF
   chmod 644 "$sway_dir/sway.conf"
   env -i PATH="$PATH" HOME="$sway_dir" XDG_RUNTIME_DIR="$sway_dir" WLR_BACKENDS=headless \
