@@ -3,7 +3,6 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <array>
-#include <cmath>
 
 #include "platform/qt/main_window.h"
 #include "platform/qt/qt_x11.h"
@@ -36,9 +35,7 @@ void QtPointer::captureOnWayland(MainWindow& window, Logger& log) {
 
 void QtPointer::setCursorPos(std::int32_t x, std::int32_t y) {
   if (captured_) {
-    const PointerPosition from = virtual_.warpTo({x, y});
-    beforeWarp_ = {static_cast<std::int32_t>(std::lround(from.x)),
-                   static_cast<std::int32_t>(std::lround(from.y))};
+    beforeWarp_ = virtual_.warpTo({x, y});
     if (virtual_.reportPending()) queueVirtualMove();
     return;
   }

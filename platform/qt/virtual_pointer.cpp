@@ -23,12 +23,17 @@ void VirtualPointer::moveBy(double dx, double dy, Point centre) {
   reportPending_ = true;
 }
 
-PointerPosition VirtualPointer::warpTo(Point target) {
-  const PointerPosition to{static_cast<double>(target.x), static_cast<double>(target.y)};
-  const PointerPosition from = placed_ ? at_ : to;
-  placed_ = true;
+Point VirtualPointer::warpTo(Point target) {
+  if (!placed_) {
+    at_ = {static_cast<double>(target.x), static_cast<double>(target.y)};
+    placed_ = true;
+    return target;
+  }
+  const Point from{static_cast<std::int32_t>(std::lround(at_.x)),
+                   static_cast<std::int32_t>(std::lround(at_.y))};
+  const PointerPosition to{target.x + (at_.x - from.x), target.y + (at_.y - from.y)};
+  if (to.x != at_.x || to.y != at_.y) reportPending_ = true;
   at_ = to;
-  if (from.x != to.x || from.y != to.y) reportPending_ = true;
   return from;
 }
 

@@ -25,10 +25,13 @@ class VirtualPointer {
  public:
   // Moves by (dx, dy); a pointer not yet placed starts from centre.
   void moveBy(double dx, double dy, Point centre);
-  // Puts the pointer at target; returns where it stood (target itself for a
-  // pointer not yet placed, which counts as standing at the centre already).
-  // Reports a move only when the pointer stood elsewhere.
-  PointerPosition warpTo(Point target);
+  // Puts the pointer on the pixel target and returns the pixel it stood on
+  // (target itself for a pointer not yet placed, which counts as standing at
+  // the centre already). The fraction of a pixel it stood beyond that pixel
+  // stays, as a pointer of whole pixels would keep it, so that a hand slower
+  // than a pixel per warp still moves it. Reports a move only when the
+  // pointer stood elsewhere.
+  Point warpTo(Point target);
   // The position to report, once per move or batch of moves; empty when
   // nothing moved since the last report.
   std::optional<PointerPosition> takeReport();

@@ -14,7 +14,6 @@ namespace {
 
 using platform::Point;
 using platform::qt::centrePixelOf;
-using platform::qt::PointerPosition;
 using platform::qt::VirtualPointer;
 
 constexpr Point kCentre{512, 384};
@@ -51,7 +50,7 @@ TEST(VirtualPointerTest, StartsAtTheCentreAndMergesMovesIntoOneReport) {
 TEST(VirtualPointerTest, AWarpReportsOnlyWhenThePointerStoodElsewhere) {
   VirtualPointer pointer;
   // Not yet placed: it counts as at the centre already.
-  PointerPosition from = pointer.warpTo(kCentre);
+  Point from = pointer.warpTo(kCentre);
   EXPECT_EQ(from.x, kCentre.x);
   EXPECT_FALSE(pointer.takeReport());
   pointer.moveBy(7, 3, {0, 0});
@@ -63,6 +62,22 @@ TEST(VirtualPointerTest, AWarpReportsOnlyWhenThePointerStoodElsewhere) {
   ASSERT_TRUE(report);
   EXPECT_EQ(report->x, kCentre.x);
   EXPECT_EQ(report->y, kCentre.y);
+  pointer.warpTo(kCentre);
+  EXPECT_FALSE(pointer.takeReport());
+}
+
+TEST(VirtualPointerTest, AWarpKeepsTheFractionOfAPixelBeyondThePixelLeft) {
+  VirtualPointer pointer;
+  pointer.warpTo(kCentre);
+  pointer.moveBy(2.75, -0.25, kCentre);
+  const Point from = pointer.warpTo(kCentre);
+  EXPECT_EQ(from.x, 515);
+  EXPECT_EQ(from.y, 384);
+  const auto report = pointer.takeReport();
+  ASSERT_TRUE(report);
+  EXPECT_EQ(report->x, 511.75);
+  EXPECT_EQ(report->y, 383.75);
+  // Standing there, a warp to the same pixel moves nothing.
   pointer.warpTo(kCentre);
   EXPECT_FALSE(pointer.takeReport());
 }
@@ -84,8 +99,7 @@ TEST(VirtualPointerTest, AMoveNotYetReportedIsReportedAtTheWarpTarget) {
 class VirtualSystemPointer final : public platform::Pointer {
  public:
   void setCursorPos(std::int32_t x, std::int32_t y) override {
-    const PointerPosition from = virtual_.warpTo({x, y});
-    beforeWarp_ = {static_cast<std::int32_t>(from.x), static_cast<std::int32_t>(from.y)};
+    beforeWarp_ = virtual_.warpTo({x, y});
   }
   Point clientToScreen(platform::WindowHandle, Point client) override {
     return {client.x + origin.x, client.y + origin.y};
@@ -197,16 +211,20 @@ TEST_F(VirtualPointerRulesTest, TheSteadyPointerAddsExactlyTheHandsMovement) {
   };
   const Case cases[] = {{1, false}, {3, false}, {3, true}, {11, false}, {11, true}};
   form.options.steadyPointer = true;
+  tick();
+  const double startX = form.cursorX, startY = form.cursorY;
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.movesPerTick << (c.merged ? " merged" : ""));
-    tick();
-    const double startX = form.cursorX, startY = form.cursorY;
     glide(11, 25, 0, c.movesPerTick, c.merged);
     EXPECT_EQ(form.cursorX, startX + 275);
     glide(11, -25, 0, c.movesPerTick, c.merged);
     EXPECT_EQ(form.cursorX, startX);
     EXPECT_EQ(form.cursorY, startY);
   }
+  // Slower than a pixel a tick, and by fractions that no pixel holds.
+  glide(8, 0.25, 0.375, 1, false);
+  EXPECT_EQ(form.cursorX, startX + 2);
+  EXPECT_EQ(form.cursorY, startY + 3);
 }
 
 }  // namespace
