@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/qt_platform.h"
 
 #include "platform/posix/process_starter.h"
 #include "platform/posix/stderr_log.h"
@@ -40,6 +41,11 @@ int main(int argc, char* argv[]) {
       return 2;
     case app::CommandLine::Action::kRun:
       break;
+  }
+  // Read by Qt as the application is made.
+  if (const char* platform = app::chosenQtPlatform(
+          std::getenv("QT_QPA_PLATFORM"), std::getenv("WAYLAND_DISPLAY"), std::getenv("DISPLAY"))) {
+    ::setenv("QT_QPA_PLATFORM", platform, 1);
   }
   QApplication application(argc, argv);
   platform::qt::keepPointerMovesCurrent();

@@ -81,11 +81,11 @@ static int move_by(struct wl_display* display, struct zwlr_virtual_pointer_v1* p
   return flush(display);
 }
 
-static int set_button(struct wl_display* display, struct zwlr_virtual_pointer_v1* pointer,
-                      int code, int pressed) {
-  zwlr_virtual_pointer_v1_button(pointer, now_ms(), (uint32_t)code,
-                                 pressed ? WL_POINTER_BUTTON_STATE_PRESSED
-                                         : WL_POINTER_BUTTON_STATE_RELEASED);
+static int set_button(struct wl_display* display, struct zwlr_virtual_pointer_v1* pointer, int code,
+                      int pressed) {
+  zwlr_virtual_pointer_v1_button(
+      pointer, now_ms(), (uint32_t)code,
+      pressed ? WL_POINTER_BUTTON_STATE_PRESSED : WL_POINTER_BUTTON_STATE_RELEASED);
   zwlr_virtual_pointer_v1_frame(pointer);
   return flush(display);
 }
