@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/qt_platform.h"
 
 #include "platform/output/audio_output.h"
 #include "platform/posix/process_starter.h"
@@ -41,12 +42,18 @@ int main(int argc, char* argv[]) {
     case app::CommandLine::Action::kRun:
       break;
   }
+  // Read by Qt as the application is made.
+  if (const char* platform = app::chosenQtPlatform(
+          std::getenv("QT_QPA_PLATFORM"), std::getenv("WAYLAND_DISPLAY"), std::getenv("DISPLAY"))) {
+    ::setenv("QT_QPA_PLATFORM", platform, 1);
+  }
   QApplication application(argc, argv);
   platform::qt::keepPointerMovesCurrent();
 
   const auto log = platform::posix::makeStderrLogger("tonefield");
   platform::qt::QtWindowSystem window(*log);
   platform::qt::QtPointer pointer(window.mainWindow());
+  pointer.captureOnWayland(window.mainWindow(), *log);
   const auto audio = platform::output::makeAudioSystem(*log);
   const auto clipboard = platform::qt::makeQtClipboard();
   const auto process = platform::posix::makeProcessStarter();

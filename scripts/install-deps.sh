@@ -6,10 +6,12 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config clang-format clang-tidy clang libclang-rt-14-dev
   qt6-base-dev libsdl2-dev libsndfile1-dev libsoxr-dev libpipewire-0.3-dev libpulse-dev
+  qt6-base-private-dev qt6-wayland libwayland-dev libwayland-bin wayland-protocols
   libspeechd-dev libespeak-ng-dev libxtst-dev libx11-dev libxi-dev libxcb1-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libebur128-dev libeigen3-dev libsqlite3-dev libaubio-dev
   xvfb openbox xdotool xclip x11-utils x11-xserver-utils
+  sway xwayland wtype wl-clipboard libwayland-dev libwayland-bin util-linux
   pulseaudio pulseaudio-utils sox ffmpeg
   pipewire pipewire-bin pipewire-pulse wireplumber dbus
   speech-dispatcher speech-dispatcher-espeak-ng espeak-ng

@@ -62,6 +62,13 @@ bool ClipboardHandover::handOver(std::chrono::milliseconds timeout) {
   clipboard_.applyPendingClear();
   QClipboard* cb = qGuiApp ? QGuiApplication::clipboard() : nullptr;
   if (!cb || !cb->ownsClipboard()) return false;
+  // The holder takes the selection over X; elsewhere the data ends with the
+  // program, which is said once, as this runs once at the end.
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+    log_.log("the selection is not kept after exit on the " +
+             logText(QGuiApplication::platformName().toStdString()) + " platform");
+    return false;
+  }
   const std::uint32_t owner = x11::clipboardOwner();
   if (owner == 0) return false;
   // Without a holder beside it, the clipboard ends with the program, as it

@@ -98,9 +98,14 @@ void MainWindow::mousePressEvent(QMouseEvent* event) {
 
 void MainWindow::mouseMoveEvent(QMouseEvent* event) {
   event->accept();
-  if (detached_ || !handlers_.mouseMove) return;
+  if (!qtPointerMoves_) return;
   const QPointF at = event->position();
-  handlers_.mouseMove(at.x(), at.y());
+  deliverPointerMove(at.x(), at.y());
+}
+
+void MainWindow::deliverPointerMove(double x, double y) {
+  if (detached_ || !handlers_.mouseMove) return;
+  handlers_.mouseMove(x, y);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

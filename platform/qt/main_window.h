@@ -24,6 +24,10 @@ class MainWindow final : public QWidget {
   bool detached() const { return detached_; }
   // Shows the window over the whole work area, at a size the user cannot change.
   void showFixedMaximized();
+  // Whether Qt's pointer moves reach the handler (they do unless set false),
+  // and a pointer move from another source, at client pixel (x, y).
+  void setQtPointerMoves(bool pass) { qtPointerMoves_ = pass; }
+  void deliverPointerMove(double x, double y);
 
  protected:
   bool event(QEvent* event) override;
@@ -40,6 +44,7 @@ class MainWindow final : public QWidget {
   WindowHandlers handlers_;
   std::vector<std::function<void(bool)>> activationWatchers_;
   bool detached_ = false;
+  bool qtPointerMoves_ = true;
   QTimer pinTimer_;
   int pinAttempts_ = 0;
 };

@@ -1,14 +1,44 @@
 #include "platform/qt/qt_pointer.h"
 
 #include <QCursor>
+#include <QGuiApplication>
 #include <array>
 
+#include "platform/qt/main_window.h"
 #include "platform/qt/qt_x11.h"
 #include "platform/qt/x11_pointer_warp.h"
 
 namespace platform::qt {
 
+QtPointer::~QtPointer() {
+  // The capture goes first: it calls back into the virtual pointer.
+  capture_.reset();
+  if (captured_) captured_->setQtPointerMoves(true);
+}
+
+void QtPointer::captureOnWayland(MainWindow& window, Logger& log) {
+  if (QGuiApplication::platformName() != QLatin1String("wayland") || capture_) return;
+  onWayland_ = true;
+  reports_ = std::make_unique<QObject>();
+  capture_ = startWaylandPointerCapture(window, log, [this](double dx, double dy) {
+    virtual_.moveBy(dx, dy, centrePixelOf(mainWindowOuterRect()));
+    queueVirtualMove();
+  });
+  if (!capture_) return;
+  captured_ = &window;
+  // Qt's own moves would report the locked pointer, which stands still.
+  window.setQtPointerMoves(false);
+  window.addActivationWatcher([weak = std::weak_ptr(capture_)](bool active) {
+    if (const auto capture = weak.lock()) capture->setActive(active);
+  });
+}
+
 void QtPointer::setCursorPos(std::int32_t x, std::int32_t y) {
+  if (captured_) {
+    beforeWarp_ = virtual_.warpTo({x, y});
+    if (virtual_.reportPending()) queueVirtualMove();
+    return;
+  }
   QPoint from;
   if (x11WarpPointer(x, y, from)) {
     beforeWarp_ = {from.x(), from.y()};
@@ -16,7 +46,23 @@ void QtPointer::setCursorPos(std::int32_t x, std::int32_t y) {
   }
   const QPoint at = QCursor::pos();
   beforeWarp_ = {at.x(), at.y()};
-  QCursor::setPos(x, y);
+  // No program may move the pointer on Wayland, and Qt says so at every try.
+  if (!onWayland_) QCursor::setPos(x, y);
+}
+
+void QtPointer::queueVirtualMove() {
+  if (moveQueued_ || !reports_) return;
+  moveQueued_ = true;
+  QMetaObject::invokeMethod(
+      reports_.get(),
+      [this] {
+        moveQueued_ = false;
+        const auto at = virtual_.takeReport();
+        if (!at || !captured_) return;
+        const Point origin = mainWindowClientOrigin();
+        captured_->deliverPointerMove(at->x - origin.x, at->y - origin.y);
+      },
+      Qt::QueuedConnection);
 }
 
 Point QtPointer::clientToScreen(WindowHandle window, Point client) {

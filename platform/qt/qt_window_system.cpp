@@ -40,6 +40,10 @@ QtWindowSystem::QtWindowSystem(Logger& log, std::string lockPath)
   // The program ends through endProgram alone, never by its last window closing.
   QApplication::setQuitOnLastWindowClosed(false);
   keepPointerMovesCurrent();
+  // Xwayland carries out a warp on the compositor's pointer too only while
+  // the X cursor is hidden; with it shown, only X's copy of the pointer would
+  // go back to the centre and the compositor's would drift to the screen's edge.
+  if (x11OnXwayland()) window_->setCursor(Qt::BlankCursor);
 }
 
 QtWindowSystem::~QtWindowSystem() = default;

@@ -26,13 +26,17 @@ class PointerWarpFilter final : public QAbstractNativeEventFilter {
  public:
   PointerWarpFilter(xcb_connection_t* connection, Display* display)
       : connection_(connection), display_(display), root_(DefaultRootWindow(display)) {
-    xiOpcode_ = queryXiOpcode();
+    xiOpcode_ = queryOpcode("XInputExtension");
     if (xiOpcode_ != 0) readMasterPointers();
+    xwayland_ = xwayland_ || queryOpcode("XWAYLAND") != 0;
   }
+
+  bool onXwayland() const { return xwayland_; }
 
   // Reads where the pointer stands and warps it with the server grabbed, so
   // that no other client's move can fall between the two. Returns the place
-  // the warp took the pointer from. Asks the server nothing when the events
+  // the warp took the pointer from: the target itself while the pointer is
+  // still arriving on the window. Asks the server nothing when the events
   // since the last warp leave the pointer at the target: such a warp would
   // move nothing and make no event, and every move the server has made since
   // reaches the program as an event, which the next warp then follows.
@@ -50,7 +54,10 @@ class PointerWarpFilter final : public QAbstractNativeEventFilter {
     xcb_ungrab_server(connection_);
     xcb_flush(connection_);
     warp_ = {cookie.sequence, x, y, true};
-    return where ? QPoint(where->root_x, where->root_y) : QPoint(x, y);
+    warped_ = true;
+    // Where the pointer only arrived, no hand has moved it yet.
+    const bool arriving = xwayland_ && !arrival_.open;
+    return where && !arriving ? QPoint(where->root_x, where->root_y) : QPoint(x, y);
   }
 
   bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
@@ -60,28 +67,46 @@ class PointerWarpFilter final : public QAbstractNativeEventFilter {
       return std::find(masters_.begin(), masters_.end(), device) != masters_.end();
     };
     if (settlePointerEvent(message, warp_, xiOpcode_, isMaster) == MotionFate::kDrop) return true;
+    // Motion dropped while the pointer arrives is no sighting: the next warp still goes out.
+    if (xwayland_ &&
+        gatePointerArrival(message, warp_, warped_, xiOpcode_, arrival_) == MotionFate::kDrop) {
+      return true;
+    }
     notePointerSighting(message, warp_.sequence, xiOpcode_, sighting_);
     return false;
   }
 
  private:
-  std::uint8_t queryXiOpcode() {
-    constexpr char kName[] = "XInputExtension";
-    const auto cookie = xcb_query_extension(connection_, std::strlen(kName), kName);
+  std::uint8_t queryOpcode(const char* name) {
+    const auto cookie =
+        xcb_query_extension(connection_, static_cast<std::uint16_t>(std::strlen(name)), name);
     const std::unique_ptr<xcb_query_extension_reply_t, decltype(&std::free)> reply(
         xcb_query_extension_reply(connection_, cookie, nullptr), &std::free);
     return reply && reply->present ? reply->major_opcode : 0;
   }
 
   // Lists the master pointers; a hierarchy change can add or remove one.
+  // Xwayland before 23.1 has no extension of its own but names its devices.
   void readMasterPointers() {
     masters_.clear();
     int count = 0;
-    XIDeviceInfo* devices = XIQueryDevice(display_, XIAllMasterDevices, &count);
+    XIDeviceInfo* devices = XIQueryDevice(display_, XIAllDevices, &count);
     if (!devices) return;
+    constexpr char kXwaylandDevice[] = "xwayland-pointer";
+    constexpr char kXwaylandRelative[] = "xwayland-relative-pointer";
+    arrival_.relativeDevice = 0;
     for (int i = 0; i < count; ++i) {
       if (devices[i].use == XIMasterPointer) {
         masters_.push_back(static_cast<std::uint16_t>(devices[i].deviceid));
+      }
+      if (devices[i].name &&
+          std::strncmp(devices[i].name, kXwaylandDevice, sizeof kXwaylandDevice - 1) == 0) {
+        xwayland_ = true;
+      }
+      if (devices[i].name &&
+          std::strncmp(devices[i].name, kXwaylandRelative, sizeof kXwaylandRelative - 1) == 0) {
+        xwayland_ = true;
+        arrival_.relativeDevice = static_cast<std::uint16_t>(devices[i].deviceid);
       }
     }
     XIFreeDeviceInfo(devices);
@@ -100,6 +125,10 @@ class PointerWarpFilter final : public QAbstractNativeEventFilter {
   std::vector<std::uint16_t> masters_;
   WarpMark warp_;
   PointerSighting sighting_;
+  bool warped_ = false;
+  // Xwayland names itself by an extension of its own.
+  bool xwayland_ = false;
+  ArrivalGate arrival_;
 };
 
 PointerWarpFilter* installedFilter = nullptr;
@@ -113,6 +142,10 @@ void installX11PointerWarp() {
   // Lives as long as the program: the application keeps a pointer to it.
   installedFilter = new PointerWarpFilter(x11->connection(), x11->display());
   qGuiApp->installNativeEventFilter(installedFilter);
+}
+
+bool x11OnXwayland() {
+  return installedFilter && installedFilter->onXwayland();
 }
 
 bool x11WarpPointer(int x, int y, QPoint& from) {

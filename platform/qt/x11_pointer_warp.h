@@ -2,7 +2,9 @@
 // xcb and keeps the request's sequence number; a native event filter then
 // makes every pointer event made before the warp report the warp's target, so
 // that a move queued before the warp reaches the window at the target and is
-// not handed on at the place the pointer has left.
+// not handed on at the place the pointer has left. Under Xwayland the filter
+// also holds back the motion that only reports the pointer arriving on the
+// window (see gatePointerArrival).
 #pragma once
 
 #include <QPoint>
@@ -17,5 +19,8 @@ void installX11PointerWarp();
 // to where it stood at that moment; false when the filter is not installed or
 // cannot express the target (a scaled screen).
 bool x11WarpPointer(int x, int y, QPoint& from);
+
+// True when the X server is Xwayland, on a Wayland session; false off X11.
+bool x11OnXwayland();
 
 }  // namespace platform::qt

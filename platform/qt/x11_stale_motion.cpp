@@ -37,10 +37,13 @@ struct XiDeviceEvent {
   std::int32_t rootY;
   std::int32_t eventX;
   std::int32_t eventY;
+  std::uint16_t buttonsLength;
+  std::uint16_t valuatorsLength;
+  std::uint16_t sourceId;
 };
-static_assert(sizeof(XiDeviceEvent) == 52);
+static_assert(sizeof(XiDeviceEvent) == 60);
 // XI2's enter and leave events put their root position where device events do (their
-// sourceid, mode and detail fill the device event's detail).
+// sourceid, mode and detail fill the device event's detail); only that is read of them.
 
 // Compares sequence numbers across their wrap from 2^32 to 0.
 bool madeBefore(std::uint32_t sequence, std::uint32_t warpSequence) {
@@ -110,6 +113,29 @@ void notePointerSighting(const void* xcbEvent, std::uint32_t warpSequence, std::
                   static_cast<std::int16_t>(event.rootY >> 16)};
     }
   }
+}
+
+MotionFate gatePointerArrival(const void* xcbEvent, const WarpMark& warp, bool warped,
+                              std::uint8_t xiOpcode, ArrivalGate& gate) {
+  if (gate.open) return MotionFate::kKeep;
+  const auto* generic = static_cast<const xcb_generic_event_t*>(xcbEvent);
+  const std::uint8_t type = generic->response_type & 0x7f;
+  bool atTarget = false;
+  if (type == kCoreMotion) {
+    const auto& event = *static_cast<const xcb_motion_notify_event_t*>(xcbEvent);
+    atTarget = event.root_x == warp.targetX && event.root_y == warp.targetY;
+  } else if (type == XCB_GE_GENERIC && xiOpcode != 0) {
+    const auto& event = *static_cast<const XiDeviceEvent*>(xcbEvent);
+    if (event.extension != xiOpcode || event.eventType != kXiMotion) return MotionFate::kKeep;
+    // Whole pixels: relative motion leaves fractions in Xwayland's positions.
+    atTarget = (event.rootX >> 16) == warp.targetX && (event.rootY >> 16) == warp.targetY &&
+               (gate.relativeDevice == 0 || event.sourceId == gate.relativeDevice);
+  } else {
+    return MotionFate::kKeep;
+  }
+  if (!warped || !atTarget) return MotionFate::kDrop;
+  gate.open = true;
+  return MotionFate::kKeep;
 }
 
 }  // namespace platform::qt

@@ -47,4 +47,25 @@ MotionFate settlePointerEvent(void* xcbEvent, WarpMark& warp, std::uint8_t xiOpc
 void notePointerSighting(const void* xcbEvent, std::uint32_t warpSequence, std::uint8_t xiOpcode,
                          PointerSighting& sighting);
 
+// Under Xwayland, X's pointer is put where the compositor's pointer stands
+// whenever that pointer comes onto the window, and the motion event that
+// reports the jump looks like any other. Until the pointer has been seen at
+// the target of one of the program's warps, motion on the window is the
+// pointer arriving there, not a hand moving it. Where the compositor takes
+// relative motion, Xwayland carries out a warp (the X cursor hidden) by
+// locking the compositor's pointer and moving X's by the relative device's
+// motion; the compositor's pointer can still jump once while that begins,
+// so only the relative device's motion counts as seen at the target.
+struct ArrivalGate {
+  bool open = false;
+  std::uint16_t relativeDevice = 0;  // Xwayland's relative pointer; 0 for none
+};
+
+// Returns kDrop for core and XI2 motion while the gate is shut; opens it for
+// good at the first motion that reports the target of the last warp (warped:
+// a warp has been made), from the relative device when there is one. Other
+// events pass. Give it events settlePointerEvent has settled.
+MotionFate gatePointerArrival(const void* xcbEvent, const WarpMark& warp, bool warped,
+                              std::uint8_t xiOpcode, ArrivalGate& gate);
+
 }  // namespace platform::qt

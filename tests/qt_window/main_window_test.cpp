@@ -75,6 +75,17 @@ TEST_F(MainWindowTest, PassesButtonsAndMovesOn) {
                                  call("button", kMiddleButton, kAltBit)));
 }
 
+TEST_F(MainWindowTest, TakesMovesFromAnotherSourceInPlaceOfQts) {
+  window.setQtPointerMoves(false);
+  QTest::mouseMove(&window, QPoint(10, 20));
+  window.deliverPointerMove(30, 40);
+  window.setQtPointerMoves(true);
+  QTest::mouseMove(&window, QPoint(50, 60));
+  window.detach();
+  window.deliverPointerMove(70, 80);
+  EXPECT_THAT(calls, ElementsAre("move 30 40", "move 50 60"));
+}
+
 TEST_F(MainWindowTest, AsksToEndOnCloseAndStaysSilentOnceDetached) {
   window.close();
   EXPECT_THAT(calls, ElementsAre("close"));

@@ -1,5 +1,6 @@
 // Pointer events made before a warp report its target; later ones are left
-// alone; motion of devices other than master pointers is dropped.
+// alone; motion of devices other than master pointers is dropped. Under
+// Xwayland, motion is held back until the pointer is seen at a warp's target.
 #include "platform/qt/x11_stale_motion.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 
 namespace {
 
+using platform::qt::ArrivalGate;
+using platform::qt::gatePointerArrival;
 using platform::qt::MotionFate;
 using platform::qt::notePointerSighting;
 using platform::qt::PointerSighting;
@@ -201,6 +204,69 @@ TEST(NotePointerSighting, EventsSinceTheWarpPlaceThePointerAndLeavesLoseIt) {
       EXPECT_EQ(sighting.y, c.expected.y);
     }
   }
+}
+
+constexpr std::uint16_t kRelativeDevice = 7, kAbsoluteDevice = 6;
+constexpr std::uint16_t kXiMotion = 6, kXiButtonPress = 4;
+
+XiEvent xiFrom(std::uint16_t type, std::uint16_t source, std::int32_t rootX, std::int32_t rootY) {
+  XiEvent event(type, kMasterPointer, 10, rootX, rootY, rootX, rootY);
+  event.put<std::uint16_t>(56, source);
+  return event;
+}
+
+struct ArrivalCase {
+  const char* name;
+  std::uint16_t relativeDevice;  // 0: the server has none
+  bool warped;
+  std::uint16_t type;
+  std::uint16_t source;
+  std::int32_t rootX, rootY;  // 16.16 fixed point
+  MotionFate fate;
+  bool opens;
+};
+
+TEST(GatePointerArrival, HoldsMotionBackUntilThePointerIsSeenAtTheWarpTarget) {
+  const WarpMark warp{5, 640, 512, false};
+  const ArrivalCase kCases[] = {
+      {"motion before any warp", kRelativeDevice, false, kXiMotion, kRelativeDevice, 640 * kPixel,
+       512 * kPixel, MotionFate::kDrop, false},
+      {"the compositor's pointer jumping in", kRelativeDevice, true, kXiMotion, kRelativeDevice,
+       100 * kPixel, 100 * kPixel, MotionFate::kDrop, false},
+      {"the warp's own event, not yet relative", kRelativeDevice, true, kXiMotion, kMasterPointer,
+       640 * kPixel, 512 * kPixel, MotionFate::kDrop, false},
+      {"relative motion at the target", kRelativeDevice, true, kXiMotion, kRelativeDevice,
+       640 * kPixel, 512 * kPixel, MotionFate::kKeep, true},
+      {"a fraction left by relative motion", kRelativeDevice, true, kXiMotion, kRelativeDevice,
+       640 * kPixel + kPixel / 4, 512 * kPixel + kPixel / 2, MotionFate::kKeep, true},
+      {"no relative device: any source at the target", 0, true, kXiMotion, kAbsoluteDevice,
+       640 * kPixel, 512 * kPixel, MotionFate::kKeep, true},
+      {"no relative device: elsewhere", 0, true, kXiMotion, kAbsoluteDevice, 641 * kPixel,
+       512 * kPixel, MotionFate::kDrop, false},
+      {"buttons pass", kRelativeDevice, false, kXiButtonPress, kAbsoluteDevice, 100 * kPixel,
+       100 * kPixel, MotionFate::kKeep, false},
+  };
+  for (const ArrivalCase& c : kCases) {
+    ArrivalGate gate{false, c.relativeDevice};
+    XiEvent event = xiFrom(c.type, c.source, c.rootX, c.rootY);
+    EXPECT_EQ(gatePointerArrival(event.bytes.data(), warp, c.warped, kXiOpcode, gate), c.fate)
+        << c.name;
+    EXPECT_EQ(gate.open, c.opens) << c.name;
+  }
+}
+
+TEST(GatePointerArrival, CoreMotionOpensAtTheTargetAndAnOpenGateKeepsEverything) {
+  const WarpMark warp{5, 640, 512, false};
+  ArrivalGate gate{false, kRelativeDevice};
+  auto away = coreEvent(XCB_MOTION_NOTIFY, 9, 100, 100, 100, 100);
+  EXPECT_EQ(gatePointerArrival(&away, warp, true, kXiOpcode, gate), MotionFate::kDrop);
+  auto at = coreEvent(XCB_MOTION_NOTIFY, 10, 640, 512, 640, 512);
+  EXPECT_EQ(gatePointerArrival(&at, warp, true, kXiOpcode, gate), MotionFate::kKeep);
+  EXPECT_TRUE(gate.open);
+  EXPECT_EQ(gatePointerArrival(&away, warp, true, kXiOpcode, gate), MotionFate::kKeep);
+  XiEvent elsewhere = xiFrom(kXiMotion, kAbsoluteDevice, 3 * kPixel, 4 * kPixel);
+  EXPECT_EQ(gatePointerArrival(elsewhere.bytes.data(), warp, true, kXiOpcode, gate),
+            MotionFate::kKeep);
 }
 
 }  // namespace
