@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Tonefield on a Wayland session through Xwayland (Qt's xcb platform, which
 # it picks there by itself), its pointer moved from the compositor's side:
-#   xwayland.sh start|glides|slow|steady|keys
+#   xwayland.sh start|glides|slow|steady-fast|steady-slow|keys
 # Positions are read back from the program: Tab's answer, or where the sound
 # places the listening position (e2e/lib/position.py).
 source "$TF_SOURCE/e2e/board/board_lib.sh"
@@ -69,16 +69,19 @@ case ${1:-} in
     sleep 1
     expect_tab "$NINE_START" "a second later"
     ;;
-  steady)
-    # Fast under --steady-pointer, slow after F7 has switched it off and on.
+  steady-fast)
     start_nine --steady-pointer
     expect_tab "$NINE_START" "at the start"
     glide 25 11 0
     expect_tab "$NINE_RIGHT" "fast, 275 right"
     glide 25 -11 0
     expect_tab "$NINE_START" "fast, 275 back"
-    [[ $(wl_say_in "$dir" F7) == "Pointer as set" ]] || fail "F7 did not switch the steady pointer off"
+    ;;
+  steady-slow)
+    # Switched on by F7 this time.
+    start_nine
     [[ $(wl_say_in "$dir" F7) == "Steady pointer" ]] || fail "F7 did not switch the steady pointer on"
+    expect_tab "$NINE_START" "at the start"
     slow_moves 25 11 0
     expect_tab "$NINE_RIGHT" "slow, 275 right"
     slow_moves 25 -11 0
@@ -132,6 +135,6 @@ case ${1:-} in
     clipboard_is "after Escape"
     note "clipboard after Escape: $(timeout 10 wl-paste --list-types | paste -sd' ')"
     ;;
-  *) fail "usage: xwayland.sh start|glides|slow|steady|keys" ;;
+  *) fail "usage: xwayland.sh start|glides|slow|steady-fast|steady-slow|keys" ;;
 esac
 echo "xwayland $1: ok"

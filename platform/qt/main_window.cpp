@@ -4,9 +4,11 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
+#include <cmath>
 
 #include "platform/qt/key_codes.h"
 #include "platform/qt/qt_x11.h"
+#include "platform/qt/x11_pointer_warp.h"
 
 namespace platform::qt {
 namespace {
@@ -99,7 +101,11 @@ void MainWindow::mousePressEvent(QMouseEvent* event) {
 void MainWindow::mouseMoveEvent(QMouseEvent* event) {
   event->accept();
   if (!qtPointerMoves_) return;
-  const QPointF at = event->position();
+  QPointF at = event->position();
+  // Xwayland's XInput positions carry fractions that X's own whole pixels,
+  // which the warps read the pointer in, do not; whole pixels keep the two
+  // in step, as on any other X server.
+  if (x11OnXwayland()) at = QPointF(std::floor(at.x()), std::floor(at.y()));
   deliverPointerMove(at.x(), at.y());
 }
 
