@@ -15,12 +15,14 @@ namespace {
 
 constexpr int kRate = 48000;
 constexpr std::uint32_t kFrameBytes = 2 * sizeof(float);
-// The server holds at most 12 ms of the mix and asks for more each time 6 ms have played: the
-// latency it reports for the stream stays at 7.5-11 ms, with about 345 wake-ups a second and half
-// the buffer left when a request comes. Each wake-up costs mostly the thread switch: a request
-// of 2.5 ms took 410 a second; a larger one would leave less in hand when it comes.
-constexpr std::uint32_t kTargetFrames = 576;
-constexpr std::uint32_t kRequestFrames = 288;
+// The stream holds 8 ms of the mix and is asked for more each time 4 ms have played, early
+// (the sink keeps its own latency instead of following the stream's): the server reports
+// 12 ms + 1.7 ms for the stream, Tonefield wakes about 260 times a second, and the server spends
+// 12.5 % of a core on it. Letting the sink follow a 12 ms target (ADJUST_LATENCY) reported 9.4 ms
+// at 3.4 % for Tonefield but cost the server 40 % of a core, woken as often as the sink's buffer
+// is that short; the whole listening then cost more than twice as much.
+constexpr std::uint32_t kTargetFrames = 384;
+constexpr std::uint32_t kRequestFrames = 192;
 
 // The connection, its main loop thread and the stream; every callback runs on that thread with
 // the loop's lock held, and the destructor stops the thread before the members go.
@@ -122,8 +124,8 @@ class PulseDevice final : public AudioDevice {
     attr.prebuf = static_cast<std::uint32_t>(-1);
     attr.minreq = kRequestFrames * kFrameBytes;
     attr.fragsize = static_cast<std::uint32_t>(-1);
-    // The target length is the whole latency, the sink's included, and the sink follows it.
-    const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY);
+    // Requests come early enough for the target without shortening the sink's own buffer.
+    const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_EARLY_REQUESTS);
     if (pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) < 0)
       return fail(why, "cannot connect the stream: " + contextError());
     for (;;) {
