@@ -287,21 +287,33 @@ def figures(tool, files):
     }, raw, fam
 
 
-def tune(raw, fam, steps=(0.0, 0.25, 0.5, 1.0, 1.5, 2.0, 3.0), rounds=3):
+# The level is whatever the recording was made at, not a kind of sound: a
+# kit's own levels would teach the search otherwise, so it stays out of it.
+LOUDNESS_WEIGHT = 0.3
+
+
+def tune_score(x, fam):
+    """Own-family share of the four and of the eight nearest, averaged: the
+    eight steady the search."""
+    return 0.5 * (knn_share(x, fam, 4) + knn_share(x, fam, 8))
+
+
+def tune(raw, fam, steps=(0.0, 0.25, 0.5, 1.0, 1.5, 2.0), rounds=4):
     """Greedy search, one feature at a time, for the weights that give the
-    most own-family four-nearest on the training library."""
+    most own-family nearest files on the training library."""
     z = zscore(raw)
     w = np.ones(raw.shape[1])
-    best = knn_share(z * w, fam)
+    w[0] = LOUDNESS_WEIGHT
+    best = tune_score(z * w, fam)
     for _ in range(rounds):
         changed = False
-        for k in range(raw.shape[1]):
+        for k in range(1, raw.shape[1]):
             for s in steps:
                 if s == w[k]:
                     continue
                 trial = w.copy()
                 trial[k] = s
-                score = knn_share(z * trial, fam)
+                score = tune_score(z * trial, fam)
                 if score > best + 1e-9:
                     best, w, changed = score, trial, True
         if not changed:
@@ -346,8 +358,12 @@ def main():
             f["knn-base"], tag), flush=True)
         if args.tune:
             w, best = tune(raw, fam)
-            print("four-nearest share with the weights found: %.3f" % best)
-            print("weights: " + ", ".join("%g" % v for v in w))
+            print("search score %.3f; four-nearest share with the weights found: %.3f" % (
+                best, knn_share(zscore(raw) * w, fam)))
+            print("weights found: " + ", ".join("%g" % v for v in w))
+            # Taken halfway back to 1, as shipped: the search overfits 219 files.
+            shipped = [w[0]] + [(1 + v) / 2 for v in w[1:]]
+            print("weights shipped: " + ", ".join("%g" % v for v in shipped))
 
 
 if __name__ == "__main__":
