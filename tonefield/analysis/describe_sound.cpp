@@ -258,7 +258,8 @@ std::size_t countOnsets(const std::vector<double>& db, double loudestDb) {
     double before = 10 * std::log10(kSilentPower);  // silence before the start
     if (i >= 1) {
       before = db[i - 1];
-      for (std::size_t k = 2; k <= kOnsetLookBack && k <= i; ++k) before = std::min(before, db[i - k]);
+      for (std::size_t k = 2; k <= kOnsetLookBack && k <= i; ++k)
+        before = std::min(before, db[i - k]);
     }
     if (db[i] - before >= kOnsetRiseDb && (!any || i - last >= kOnsetGap)) {
       ++count;
@@ -339,21 +340,72 @@ std::array<float, kFeatureCount> featureWeights() {
   return {
       // loudness, duration, attack, temporal centroid, active share,
       // envelope deviation
-      0.3f, 1.5f, 1.25f, 0.5f, 0.5f, 0.75f,
+      0.3f,
+      1.5f,
+      1.25f,
+      0.5f,
+      0.5f,
+      0.75f,
       // centroid, its deviation, spread, flatness, roll-off, zero crossings
-      1.5f, 0.5f, 1.0f, 1.25f, 1.0f, 1.5f,
+      1.5f,
+      0.5f,
+      1.0f,
+      1.25f,
+      1.0f,
+      1.5f,
       // decay to -20 and -40 dB, onset rate, flux, harmonicity
-      1.5f, 1.5f, 1.0f, 0.75f, 0.75f,
+      1.5f,
+      1.5f,
+      1.0f,
+      0.75f,
+      0.75f,
       // MFCC means c1..c12
-      1.0f, 1.5f, 1.25f, 0.75f, 1.25f, 0.75f, 1.0f, 1.0f, 1.0f, 0.75f, 1.0f, 0.5f,
+      1.0f,
+      1.5f,
+      1.25f,
+      0.75f,
+      1.25f,
+      0.75f,
+      1.0f,
+      1.0f,
+      1.0f,
+      0.75f,
+      1.0f,
+      0.5f,
       // MFCC deviations c1..c12
-      1.0f, 1.0f, 1.0f, 0.625f, 0.5f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.75f, 1.0f,
+      1.0f,
+      1.0f,
+      1.0f,
+      0.625f,
+      0.5f,
+      1.0f,
+      1.0f,
+      1.0f,
+      1.0f,
+      1.0f,
+      0.75f,
+      1.0f,
       // wide band levels, low to high
-      1.25f, 1.0f, 1.0f, 1.5f, 1.25f, 1.25f,
+      1.25f,
+      1.0f,
+      1.0f,
+      1.5f,
+      1.25f,
+      1.25f,
       // wide band decays
-      0.5f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f,
+      0.5f,
+      1.0f,
+      1.0f,
+      1.0f,
+      1.0f,
+      1.0f,
       // wide band contrasts
-      1.0f, 0.625f, 1.5f, 1.0f, 1.0f, 1.5f,
+      1.0f,
+      0.625f,
+      1.5f,
+      1.0f,
+      1.0f,
+      1.5f,
   };
 }
 
@@ -460,14 +512,14 @@ Features SoundDescriber::describe() {
   const double frameCount = static_cast<double>(t.power.size());
   const double hopSeconds = static_cast<double>(kHop) / kAnalysisRate;
   const std::vector<double> envelope = fineEnvelope(mono, monoFrames);
-  const auto peak = static_cast<std::size_t>(
-      std::max_element(envelope.begin(), envelope.end()) - envelope.begin());
+  const auto peak = static_cast<std::size_t>(std::max_element(envelope.begin(), envelope.end()) -
+                                             envelope.begin());
   const double blockSeconds = static_cast<double>(kEnvelopeBlock) / kAnalysisRate;
   f[kLogAttack] = static_cast<float>(std::log10((static_cast<double>(peak) + 0.5) * blockSeconds));
-  f[kLogDecay20] = static_cast<float>(std::log10(
-      (static_cast<double>(blocksToFall(envelope, peak, 20)) + 0.5) * blockSeconds));
-  f[kLogDecay40] = static_cast<float>(std::log10(
-      (static_cast<double>(blocksToFall(envelope, peak, 40)) + 0.5) * blockSeconds));
+  f[kLogDecay20] = static_cast<float>(
+      std::log10((static_cast<double>(blocksToFall(envelope, peak, 20)) + 0.5) * blockSeconds));
+  f[kLogDecay40] = static_cast<float>(
+      std::log10((static_cast<double>(blocksToFall(envelope, peak, 40)) + 0.5) * blockSeconds));
   const double seconds = static_cast<double>(monoFrames) / kAnalysisRate;
   f[kOnsetRate] = static_cast<float>(static_cast<double>(countOnsets(envelope, envelope[peak])) /
                                      std::max(seconds, 0.25));

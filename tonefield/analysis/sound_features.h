@@ -37,8 +37,8 @@ enum Feature : int {
   kMfccMean0,          // kMfccCoefficients means, then as many deviations
   kMfccDeviation0 = kMfccMean0 + kMfccCoefficients,
   kBandLevel0 = kMfccDeviation0 + kMfccCoefficients,  // each wide band's share, dB
-  kBandDecay0 = kBandLevel0 + kWideBands,  // each wide band's fall in dB over 0.2 s
-  kBandContrast0 = kBandDecay0 + kWideBands,  // each wide band's peak-to-valley, dB
+  kBandDecay0 = kBandLevel0 + kWideBands,             // each wide band's fall in dB over 0.2 s
+  kBandContrast0 = kBandDecay0 + kWideBands,          // each wide band's peak-to-valley, dB
   kFeatureCount = kBandContrast0 + kWideBands,
 };
 
