@@ -3,6 +3,7 @@
 //   arrangement_cells LIST
 // LIST holds one path a line. The output, one record a line:
 //   side S                     the board's side, as the program makes it
+//   weights v...               how much each feature counts (featureWeights)
 //   raw I v...                 file I's description as analysed
 //   vec I v...                 file I's row as the placement compares it
 //   mfcc I v...                file I's plain MFCC summary for the baseline:
@@ -97,7 +98,9 @@ int main(int argc, char** argv) {
   for (const auto& a : analysed) features.push_back(a.features);
 
   const int side = static_cast<int>(std::floor(std::sqrt(static_cast<double>(paths.size())))) + 1;
-  std::printf("side %d\n", side);
+  std::printf("side %d\nweights", side);
+  for (float w : an::featureWeights()) std::printf(" %.7g", static_cast<double>(w));
+  std::printf("\n");
   const Eigen::MatrixXf x = an::standardise(features);
   an::SoundDescriber describer;
   std::vector<float> resampled;
