@@ -22,8 +22,10 @@ instrument only its loudest layer is kept, and of names that differ only by
 _hard/_soft only the first.
 
 The feature weights in tonefield/analysis/describe_sound.cpp were tuned on
-hydrogen-drumkits alone (--tune prints the weights that search finds); the
-figures that count are the other libraries, never tuned on.
+hydrogen-drumkits alone (--tune prints the weights that search finds), and
+so was the projection in tonefield/analysis/feature_projection.h
+(train_projection.py); the figures that count are the other libraries, never
+tuned on.
 
   library_figures.py [--build build/release] [--tune] [--only NAME]
 """
@@ -258,6 +260,8 @@ def run_tool(tool, files, work):
         parts = line.split()
         if parts[0] == "side":
             side = int(parts[1])
+        elif parts[0] == "weights":
+            run_tool.weights = np.array([float(v) for v in parts[1:]])
         elif parts[0] in ("raw", "vec", "mfcc"):
             {"raw": raw, "vec": vec, "mfcc": mfcc}[parts[0]][int(parts[1])] = [
                 float(v) for v in parts[2:]]
