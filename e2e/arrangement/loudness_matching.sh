@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Two sines 20 dB apart, heard through the real sound server from the board's
-# starting position: as recorded they stay 20 dB apart; F6 brings them to one
+# Two sines 20 dB apart, heard through the real sound server: from the board's
+# starting position, as recorded, they stay 20 dB apart; F6 brings them to one
 # loudness. Two files lie in cells (1, 1) and (2, 1) of a 2 x 2 board, at
 # (0, 0) and (550, 0); a pointer left alone keeps the position where it
-# starts. Each capture tells the distance of each file from the position, so
-# the test checks that both are heard from the same distance before it
-# compares them.
+# starts, as far from both. Each capture tells the distance of each file from
+# the position, so the test checks that both are heard from the same distance
+# before it compares them. F5 may move the position onto its file's new cell;
+# Tab says where it went, and the test brings it back before it listens.
 source "$TF_SOURCE/e2e/lib/common.sh"
 
 program=$WORK/program
@@ -68,6 +69,8 @@ expect_difference() {
 
 start_tonefield "$program"
 wait_spoken "Showing all, 2 files"
+start_here=$(say_in "$program" Tab)
+note "at the start: $start_here"
 
 as_recorded=$(hear as_recorded)
 same_distance "as recorded" "$as_recorded"
@@ -76,11 +79,32 @@ same_distance "as recorded" "$as_recorded"
 expect_difference "as recorded" "$as_recorded" 20 0.1
 
 # Matching needs the files' loudness: F5 describes them and says when it is
-# done. A file may change cell, but both cells lie equally far from the position.
+# done. The position stays on the file it was on, the loud one (the nearer of
+# two as near, in the lower column): where the arrangement took that file to
+# another cell, the position followed it onto that cell, and the steady
+# pointer brings it back to the start, as far from both cells.
 xdotool key F6
 wait_spoken "Loudness matched"
 xdotool key F5
 wait_spoken "Arranged by sound, 2 files"
+here=$(say_in "$program" Tab)
+note "after F5: $here"
+if [[ $here != "$start_here" ]]; then
+  [[ $here =~ ^loud,\ column\ ([12])\ row\ 1,\ 0\ away$ ]] || fail "Tab said '$here'"
+  # From (550 (column - 1), 0) to (275, 275), 25 units a move.
+  dx=$(((275 - 550 * (BASH_REMATCH[1] - 1)) / 11))
+  xdotool key F7
+  wait_spoken "Steady pointer"
+  moves=()
+  for _ in $(seq 11); do moves+=(mousemove_relative -- "$dx" 25 sleep 0.05); done
+  xdotool "${moves[@]}"
+  sleep 0.3
+  here=$(say_in "$program" Tab)
+  note "moved back: $here"
+  # As far from both files as at the start; the one named is the one in the
+  # lower column, which may now be the other file.
+  [[ ${here#*, } == "${start_here#*, }" ]] || fail "the position did not come back: '$here', not '$start_here'"
+fi
 matched=$(hear matched)
 expect_difference "matched" "$matched" 0 1
 # The louder file was brought down, the quieter one up.
@@ -92,7 +116,7 @@ wait_spoken "Loudness as recorded"
 again=$(hear again)
 same_distance "as recorded again" "$again"
 expect_difference "as recorded again" "$again" 20 0.1
-# The position has not moved: each file is heard as at first.
+# The position is where it started: each file is heard as at first.
 python3 -c 'import sys; a, b = (list(map(float, s.split())) for s in sys.argv[1:]); sys.exit(max(abs(x - y) for x, y in zip(a, b)) > 0.1)' \
   "$as_recorded" "$again" || fail "the levels moved from $as_recorded to $again"
 

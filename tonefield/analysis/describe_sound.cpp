@@ -7,6 +7,7 @@
 #include <Eigen/SparseCore>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -27,6 +28,18 @@ constexpr unsigned kMelBands = 40;
 constexpr double kSilenceLufs = -70;
 constexpr double kActiveRangeDb = 30;
 constexpr double kSilentPower = 1e-12;
+// The fine envelope for attack, decay and hits: RMS over blocks of 256
+// samples, some 12 ms.
+constexpr std::size_t kEnvelopeBlock = 256;
+constexpr double kOnsetRiseDb = 9;
+constexpr std::size_t kOnsetLookBack = 4;  // blocks the rise is measured over
+constexpr std::size_t kOnsetGap = 8;       // blocks before another hit counts
+constexpr double kBandDecaySeconds = 0.2;
+// The first mel band of each wide band, then the end.
+constexpr std::array<unsigned, kWideBands + 1> kWideBandStart = {0, 4, 10, 16, 24, 32, 40};
+// Autocorrelation lags for the harmonicity: 1 kHz down to 50 Hz.
+constexpr unsigned kShortestLag = kAnalysisRate / 1000;
+constexpr unsigned kLongestLag = kAnalysisRate / 50;
 
 double mean(const std::vector<double>& v, const std::vector<bool>& use) {
   double sum = 0;
@@ -63,6 +76,8 @@ struct FrameTrack {
   std::vector<double> powerDb, logCentroid, logSpread, flatnessDb, logRolloff, zcr;
   std::vector<std::vector<double>> mfcc{kMfccCoefficients};
   std::vector<double> power;
+  std::vector<double> flux, harmonicity;
+  std::vector<std::array<double, kWideBands>> wideDb, contrastDb;
 };
 
 // The spectral tools of one thread, made once for all the files it
@@ -82,6 +97,9 @@ class FrameAnalyser {
         cepstrum_(new_fvec(kMelBands)),
         one_(new_fvec(1)),
         grain_(new_cvec(kWindow)),
+        powerSpectrum_(new_cvec(kWindow)),
+        autocorrelation_(new_fvec(kWindow)),
+        previousBands_(kMelBands, 0.0f),
         mel_(static_cast<Eigen::Index>(kMelBands), static_cast<Eigen::Index>(kWindow / 2 + 1)),
         bin_(Eigen::VectorXf::LinSpaced(kWindow / 2 + 1, 0.0f, static_cast<float>(kWindow / 2))) {
     // The mel bands overlap only their neighbours: kept sparse, they cost a
@@ -104,6 +122,7 @@ class FrameAnalyser {
 
   FrameTrack track(const float* mono, std::size_t frames) {
     FrameTrack t;
+    std::fill(previousBands_.begin(), previousBands_.end(), kFluxFloor);
     const double hzPerBin = static_cast<double>(kAnalysisRate) / kWindow;
     const auto bins = static_cast<Eigen::Index>(grain_->length);
     // Each frame ends with the hop just read, after the samples before it
@@ -131,9 +150,44 @@ class FrameAnalyser {
       const Eigen::Map<const Eigen::VectorXf> norm(grain_->norm, bins);
 
       Eigen::Map<Eigen::VectorXf>(bands_->data, kMelBands) = mel_ * norm;
+      std::array<double, kWideBands> wide{}, contrast{};
+      for (int w = 0; w < kWideBands; ++w) {
+        double sum = 0, low = 1e30, high = -1e30;
+        for (unsigned b = kWideBandStart[static_cast<std::size_t>(w)];
+             b < kWideBandStart[static_cast<std::size_t>(w) + 1]; ++b) {
+          const double v = bands_->data[b];
+          sum += v;
+          const double db = 20 * std::log10(std::max(v, 1e-6));
+          low = std::min(low, db);
+          high = std::max(high, db);
+        }
+        wide[static_cast<std::size_t>(w)] = 20 * std::log10(std::max(sum, 1e-6));
+        contrast[static_cast<std::size_t>(w)] = high - low;
+      }
+      t.wideDb.push_back(wide);
+      t.contrastDb.push_back(contrast);
+      double flux = 0;
       for (unsigned b = 0; b < kMelBands; ++b) {
         bands_->data[b] = std::log10(std::max(bands_->data[b], kMelFloor));
+        const float level = std::max(bands_->data[b], kFluxFloor);
+        flux += std::max(0.0f, level - previousBands_[b]);
+        previousBands_[b] = level;
       }
+      t.flux.push_back(20 * flux / kMelBands);
+      // The autocorrelation is the inverse transform of the power spectrum.
+      for (Eigen::Index b = 0; b < bins; ++b) {
+        powerSpectrum_->norm[b] = grain_->norm[b] * grain_->norm[b];
+        powerSpectrum_->phas[b] = 0;
+      }
+      aubio_fft_rdo(fft_.get(), powerSpectrum_.get(), autocorrelation_.get());
+      const float zero = autocorrelation_->data[0];
+      float peak = 0;
+      if (zero > 0) {
+        for (unsigned lag = kShortestLag; lag <= kLongestLag; ++lag) {
+          peak = std::max(peak, autocorrelation_->data[lag] / zero);
+        }
+      }
+      t.harmonicity.push_back(peak);
       aubio_dct_do(dct_.get(), bands_.get(), cepstrum_.get());
       for (unsigned k = 0; k < kMfccCoefficients; ++k) t.mfcc[k].push_back(cepstrum_->data[k + 1]);
 
@@ -159,16 +213,62 @@ class FrameAnalyser {
 
  private:
   static constexpr float kMelFloor = 1e-10f;  // -200 dB: a band of silence
+  static constexpr float kFluxFloor = -5.0f;  // -100 dB: quieter counts as silence
 
   AubioPtr<aubio_fft_t, del_aubio_fft> fft_;
   AubioPtr<fvec_t, del_fvec> window_;
   AubioPtr<aubio_dct_t, del_aubio_dct> dct_;
   AubioPtr<aubio_specdesc_t, del_aubio_specdesc> centroid_, rolloff_;
   AubioPtr<fvec_t, del_fvec> frame_, compspec_, hop_, bands_, cepstrum_, one_;
-  AubioPtr<cvec_t, del_cvec> grain_;
+  AubioPtr<cvec_t, del_cvec> grain_, powerSpectrum_;
+  AubioPtr<fvec_t, del_fvec> autocorrelation_;
+  std::vector<float> previousBands_;  // the last frame's log mel bands
   Eigen::SparseMatrix<float, Eigen::RowMajor> mel_;
   Eigen::VectorXf bin_;  // each bin's number
 };
+
+// The level in dB of each kEnvelopeBlock samples.
+std::vector<double> fineEnvelope(const float* mono, std::size_t frames) {
+  std::vector<double> db;
+  db.reserve(frames / kEnvelopeBlock + 1);
+  for (std::size_t start = 0; start < frames; start += kEnvelopeBlock) {
+    const std::size_t end = std::min(frames, start + kEnvelopeBlock);
+    double power = 0;
+    for (std::size_t i = start; i < end; ++i) power += static_cast<double>(mono[i]) * mono[i];
+    db.push_back(10 * std::log10(power / static_cast<double>(kEnvelopeBlock) + kSilentPower));
+  }
+  return db;
+}
+
+// The blocks from the loudest one until the level first falls rangeDb below
+// it (to the end when it never does).
+std::size_t blocksToFall(const std::vector<double>& db, std::size_t loudest, double rangeDb) {
+  std::size_t i = loudest;
+  while (i < db.size() && db[i] > db[loudest] - rangeDb) ++i;
+  return i - loudest;
+}
+
+// The hits: rises of kOnsetRiseDb within kOnsetLookBack blocks, to within
+// kActiveRangeDb of the loudest, at least kOnsetGap blocks apart.
+std::size_t countOnsets(const std::vector<double>& db, double loudestDb) {
+  std::size_t count = 0, last = 0;
+  bool any = false;
+  for (std::size_t i = 0; i < db.size(); ++i) {
+    if (db[i] < loudestDb - kActiveRangeDb) continue;
+    double before = 10 * std::log10(kSilentPower);  // silence before the start
+    if (i >= 1) {
+      before = db[i - 1];
+      for (std::size_t k = 2; k <= kOnsetLookBack && k <= i; ++k)
+        before = std::min(before, db[i - k]);
+    }
+    if (db[i] - before >= kOnsetRiseDb && (!any || i - last >= kOnsetGap)) {
+      ++count;
+      last = i;
+      any = true;
+    }
+  }
+  return count;
+}
 
 FrameTrack trackFrames(const float* mono, std::size_t frames) {
   thread_local FrameAnalyser analyser;
@@ -231,15 +331,82 @@ struct LoudnessCloser {
 }  // namespace
 
 std::array<float, kFeatureCount> featureWeights() {
-  std::array<float, kFeatureCount> w{};
-  w.fill(1.0f);
-  w[kLoudnessLufs] = 0.3f;
-  w[kLogDuration] = 0.6f;
-  for (int k = 0; k < kMfccCoefficients; ++k) {
-    w[kMfccMean0 + k] = 0.5f;
-    w[kMfccDeviation0 + k] = 0.35f;
-  }
-  return w;
+  // Found by library_figures.py --tune on hydrogen-drumkits: a greedy search,
+  // one feature at a time, for the most own-family nearest neighbours, each
+  // weight then taken halfway back to 1 so that no one kit set's quirks
+  // decide alone. The level stays out of the search: it is whatever a file
+  // was recorded at, not a kind of sound.
+  static_assert(kFeatureCount == 59, "search the weights again for the new features");
+  return {
+      // loudness, duration, attack, temporal centroid, active share,
+      // envelope deviation
+      0.3f,
+      1.5f,
+      1.25f,
+      0.5f,
+      0.5f,
+      0.75f,
+      // centroid, its deviation, spread, flatness, roll-off, zero crossings
+      1.5f,
+      0.5f,
+      1.0f,
+      1.25f,
+      1.0f,
+      1.5f,
+      // decay to -20 and -40 dB, onset rate, flux, harmonicity
+      1.5f,
+      1.5f,
+      1.0f,
+      0.75f,
+      0.75f,
+      // MFCC means c1..c12
+      1.0f,
+      1.5f,
+      1.25f,
+      0.75f,
+      1.25f,
+      0.75f,
+      1.0f,
+      1.0f,
+      1.0f,
+      0.75f,
+      1.0f,
+      0.5f,
+      // MFCC deviations c1..c12
+      1.0f,
+      1.0f,
+      1.0f,
+      0.625f,
+      0.5f,
+      1.0f,
+      1.0f,
+      1.0f,
+      1.0f,
+      1.0f,
+      0.75f,
+      1.0f,
+      // wide band levels, low to high
+      1.25f,
+      1.0f,
+      1.0f,
+      1.5f,
+      1.25f,
+      1.25f,
+      // wide band decays
+      0.5f,
+      1.0f,
+      1.0f,
+      1.0f,
+      1.0f,
+      1.0f,
+      // wide band contrasts
+      1.0f,
+      0.625f,
+      1.5f,
+      1.0f,
+      1.0f,
+      1.5f,
+  };
 }
 
 struct SoundDescriber::State {
@@ -344,8 +511,39 @@ Features SoundDescriber::describe() {
   }
   const double frameCount = static_cast<double>(t.power.size());
   const double hopSeconds = static_cast<double>(kHop) / kAnalysisRate;
-  const double attack = (static_cast<double>(loudest - t.powerDb.begin()) + 0.5) * hopSeconds;
-  f[kLogAttack] = static_cast<float>(std::log10(attack));
+  const std::vector<double> envelope = fineEnvelope(mono, monoFrames);
+  const auto peak = static_cast<std::size_t>(std::max_element(envelope.begin(), envelope.end()) -
+                                             envelope.begin());
+  const double blockSeconds = static_cast<double>(kEnvelopeBlock) / kAnalysisRate;
+  f[kLogAttack] = static_cast<float>(std::log10((static_cast<double>(peak) + 0.5) * blockSeconds));
+  f[kLogDecay20] = static_cast<float>(
+      std::log10((static_cast<double>(blocksToFall(envelope, peak, 20)) + 0.5) * blockSeconds));
+  f[kLogDecay40] = static_cast<float>(
+      std::log10((static_cast<double>(blocksToFall(envelope, peak, 40)) + 0.5) * blockSeconds));
+  const double seconds = static_cast<double>(monoFrames) / kAnalysisRate;
+  f[kOnsetRate] = static_cast<float>(static_cast<double>(countOnsets(envelope, envelope[peak])) /
+                                     std::max(seconds, 0.25));
+  f[kSpectralFlux] = static_cast<float>(mean(t.flux, active));
+  f[kHarmonicity] = static_cast<float>(mean(t.harmonicity, active));
+  const auto bandFall = static_cast<std::size_t>(std::lround(kBandDecaySeconds / hopSeconds));
+  for (std::size_t w = 0; w < static_cast<std::size_t>(kWideBands); ++w) {
+    double level = 0, contrast = 0, bandPeak = -1e30;
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < t.power.size(); ++i) {
+      if (t.wideDb[i][w] > bandPeak) {
+        bandPeak = t.wideDb[i][w];
+        at = i;
+      }
+      if (!active[i]) continue;
+      level += t.wideDb[i][w] - t.powerDb[i];
+      contrast += t.contrastDb[i][w];
+    }
+    const auto k = static_cast<int>(w);
+    f[kBandLevel0 + k] = static_cast<float>(level / std::max(activeCount, 1.0));
+    f[kBandContrast0 + k] = static_cast<float>(contrast / std::max(activeCount, 1.0));
+    const double later = at + bandFall < t.power.size() ? t.wideDb[at + bandFall][w] : -120.0;
+    f[kBandDecay0 + k] = static_cast<float>(bandPeak - std::max(later, bandPeak - 120));
+  }
   f[kTemporalCentroid] = static_cast<float>(weightedTime / energy / frameCount);
   f[kActiveShare] = static_cast<float>(activeCount / frameCount);
   f[kEnvelopeDeviation] = static_cast<float>(deviation(t.powerDb, active));

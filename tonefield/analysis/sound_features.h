@@ -9,9 +9,12 @@ namespace tonefield::analysis {
 
 // Bumped whenever a feature's meaning changes: stored descriptions of another
 // version are analysed again.
-inline constexpr int kFeatureVersion = 2;
+inline constexpr int kFeatureVersion = 3;
 
 inline constexpr int kMfccCoefficients = 12;  // c1..c12; c0 follows the level
+// The mel bands summed into a few wide ones, low to high, for the envelope
+// and the contrast of each part of the spectrum.
+inline constexpr int kWideBands = 6;
 
 enum Feature : int {
   kLoudnessLufs,       // integrated loudness, EBU R128, -70 for silence
@@ -26,15 +29,23 @@ enum Feature : int {
   kFlatnessDb,         // mean spectral flatness in dB
   kLogRolloff,         // log10 of the mean 95 % roll-off in Hz
   kZeroCrossingRate,   // mean share of sign changes per sample
+  kLogDecay20,         // log10 of the seconds from the loudest moment to 20 dB below it
+  kLogDecay40,         // and to 40 dB below it
+  kOnsetRate,          // new hits (rises of 9 dB or more) per second of sound
+  kSpectralFlux,       // mean rise of the mel bands' level from frame to frame
+  kHarmonicity,        // mean peak of the normalised autocorrelation, 50 Hz-1 kHz
   kMfccMean0,          // kMfccCoefficients means, then as many deviations
   kMfccDeviation0 = kMfccMean0 + kMfccCoefficients,
-  kFeatureCount = kMfccDeviation0 + kMfccCoefficients,
+  kBandLevel0 = kMfccDeviation0 + kMfccCoefficients,  // each wide band's share, dB
+  kBandDecay0 = kBandLevel0 + kWideBands,             // each wide band's fall in dB over 0.2 s
+  kBandContrast0 = kBandDecay0 + kWideBands,          // each wide band's peak-to-valley, dB
+  kFeatureCount = kBandContrast0 + kWideBands,
 };
 
 using Features = std::vector<float>;  // kFeatureCount entries
 
 // How much each feature counts in the arrangement, after standardisation.
-// Level and length vary inside every kind of sound, so they count less.
+// Chosen by measurement on labelled drum kits (bench/arrangement/library_figures.py).
 std::array<float, kFeatureCount> featureWeights();
 
 }  // namespace tonefield::analysis
