@@ -36,14 +36,10 @@ class PointerWarpFilter final : public QAbstractNativeEventFilter {
   // Reads where the pointer stands and warps it with the server grabbed, so
   // that no other client's move can fall between the two. Returns the place
   // the warp took the pointer from: the target itself while the pointer is
-  // still arriving on the window. Asks the server nothing when the events
-  // since the last warp leave the pointer at the target: such a warp would
-  // move nothing and make no event, and every move the server has made since
-  // reaches the program as an event, which the next warp then follows.
+  // still arriving on the window. The warp goes out even when the last event
+  // put the pointer at the target: a move still on its way would otherwise
+  // count as made after this re-centre.
   QPoint warp(std::int16_t x, std::int16_t y) {
-    if (sighting_.known && sighting_.x == x && sighting_.y == y) return QPoint(x, y);
-    // Unknown until the server reports the pointer after this warp.
-    sighting_.known = false;
     const auto root = static_cast<xcb_window_t>(root_);
     xcb_grab_server(connection_);
     const std::unique_ptr<xcb_query_pointer_reply_t, decltype(&std::free)> where(
@@ -67,13 +63,8 @@ class PointerWarpFilter final : public QAbstractNativeEventFilter {
       return std::find(masters_.begin(), masters_.end(), device) != masters_.end();
     };
     if (settlePointerEvent(message, warp_, xiOpcode_, isMaster) == MotionFate::kDrop) return true;
-    // Motion dropped while the pointer arrives is no sighting: the next warp still goes out.
-    if (xwayland_ &&
-        gatePointerArrival(message, warp_, warped_, xiOpcode_, arrival_) == MotionFate::kDrop) {
-      return true;
-    }
-    notePointerSighting(message, warp_.sequence, xiOpcode_, sighting_);
-    return false;
+    return xwayland_ &&
+           gatePointerArrival(message, warp_, warped_, xiOpcode_, arrival_) == MotionFate::kDrop;
   }
 
  private:
@@ -124,7 +115,6 @@ class PointerWarpFilter final : public QAbstractNativeEventFilter {
   std::uint8_t xiOpcode_ = 0;
   std::vector<std::uint16_t> masters_;
   WarpMark warp_;
-  PointerSighting sighting_;
   bool warped_ = false;
   // Xwayland names itself by an extension of its own.
   bool xwayland_ = false;

@@ -14,8 +14,6 @@ namespace {
 using platform::qt::ArrivalGate;
 using platform::qt::gatePointerArrival;
 using platform::qt::MotionFate;
-using platform::qt::notePointerSighting;
-using platform::qt::PointerSighting;
 using platform::qt::settlePointerEvent;
 using platform::qt::WarpMark;
 
@@ -155,55 +153,6 @@ TEST(SettlePointerEvent, AnyLaterEventDisarmsTheWarp) {
   keyPress.full_sequence = 700;
   settlePointerEvent(&keyPress, warp, kXiOpcode, isMaster);
   EXPECT_FALSE(warp.armed);
-}
-
-struct SightingCase {
-  const char* name;
-  bool xi;
-  std::uint16_t type;  // core response type or XI2 event type
-  std::uint32_t sequence;
-  std::int32_t rootX;  // pixels for core events, 16.16 for XI2
-  PointerSighting expected;
-};
-
-TEST(NotePointerSighting, EventsSinceTheWarpPlaceThePointerAndLeavesLoseIt) {
-  constexpr std::uint32_t kWarp = 500;
-  const PointerSighting before{true, 7, 8};
-  const SightingCase kCases[] = {
-      {"core motion of the warp itself", false, XCB_MOTION_NOTIFY, 500, 640, {true, 640, 30}},
-      {"core motion after", false, XCB_MOTION_NOTIFY, 501, 641, {true, 641, 30}},
-      {"core motion made before", false, XCB_MOTION_NOTIFY, 499, 641, before},
-      {"core entry after", false, XCB_ENTER_NOTIFY, 510, 100, {true, 100, 30}},
-      {"core leave", false, XCB_LEAVE_NOTIFY, 510, 100, {false, 7, 8}},
-      {"core leave made before", false, XCB_LEAVE_NOTIFY, 400, 100, {false, 7, 8}},
-      {"core key press", false, XCB_KEY_PRESS, 510, 100, before},
-      {"XI2 motion after", true, 6, 501, 641 * kPixel, {true, 641, 30}},
-      {"XI2 motion at a fraction", true, 6, 501, 641 * kPixel + 1, {false, 641, 30}},
-      {"XI2 motion made before", true, 6, 499, 641 * kPixel, before},
-      {"XI2 entry after", true, 7, 520, 90 * kPixel, {true, 90, 30}},
-      {"XI2 leave", true, 8, 520, 90 * kPixel, {false, 7, 8}},
-      {"XI2 press", true, 4, 520, 90 * kPixel, before},
-  };
-  for (const SightingCase& c : kCases) {
-    SCOPED_TRACE(c.name);
-    PointerSighting sighting = before;
-    if (c.xi) {
-      const XiEvent event(c.type, kMasterPointer, c.sequence, c.rootX, 30 * kPixel, 0, 0);
-      notePointerSighting(event.bytes.data(), kWarp, kXiOpcode, sighting);
-    } else {
-      xcb_generic_event_t raw{};
-      const auto event = coreEvent(static_cast<std::uint8_t>(c.type), c.sequence,
-                                   static_cast<std::int16_t>(c.rootX), 30, 0, 0);
-      std::memcpy(&raw, &event, sizeof event);
-      raw.full_sequence = c.sequence;
-      notePointerSighting(&raw, kWarp, kXiOpcode, sighting);
-    }
-    EXPECT_EQ(sighting.known, c.expected.known);
-    if (c.expected.known) {
-      EXPECT_EQ(sighting.x, c.expected.x);
-      EXPECT_EQ(sighting.y, c.expected.y);
-    }
-  }
 }
 
 constexpr std::uint16_t kRelativeDevice = 7, kAbsoluteDevice = 6;
