@@ -67,12 +67,14 @@ class PointerWarpFilter final : public QAbstractNativeEventFilter {
       return std::find(masters_.begin(), masters_.end(), device) != masters_.end();
     };
     if (settlePointerEvent(message, warp_, xiOpcode_, isMaster) == MotionFate::kDrop) return true;
-    // Motion dropped while the pointer arrives is no sighting: the next warp still goes out.
+    // Motion dropped while the pointer arrives puts it elsewhere than any
+    // sighting before: the next warp goes out.
     if (xwayland_ &&
         gatePointerArrival(message, warp_, warped_, xiOpcode_, arrival_) == MotionFate::kDrop) {
+      sighting_.known = false;
       return true;
     }
-    notePointerSighting(message, warp_.sequence, xiOpcode_, sighting_);
+    notePointerSighting(message, warp_, warped_, xiOpcode_, sighting_);
     return false;
   }
 

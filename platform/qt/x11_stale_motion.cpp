@@ -90,10 +90,10 @@ MotionFate settlePointerEvent(void* xcbEvent, WarpMark& warp, std::uint8_t xiOpc
   return MotionFate::kKeep;
 }
 
-void notePointerSighting(const void* xcbEvent, std::uint32_t warpSequence, std::uint8_t xiOpcode,
-                         PointerSighting& sighting) {
+void notePointerSighting(const void* xcbEvent, const WarpMark& warp, bool warped,
+                         std::uint8_t xiOpcode, PointerSighting& sighting) {
   const auto* generic = static_cast<const xcb_generic_event_t*>(xcbEvent);
-  const bool sinceWarp = !madeBefore(generic->full_sequence, warpSequence);
+  const bool sinceWarp = warped && !madeBefore(generic->full_sequence, warp.sequence);
   const std::uint8_t type = generic->response_type & 0x7f;
   if (type == kCoreLeave) {
     sighting.known = false;

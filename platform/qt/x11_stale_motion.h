@@ -39,13 +39,16 @@ struct PointerSighting {
 MotionFate settlePointerEvent(void* xcbEvent, WarpMark& warp, std::uint8_t xiOpcode,
                               const std::function<bool(std::uint16_t device)>& isMasterPointer);
 
-// Updates sighting from one settled event that is kept: a motion or an entry
-// made at or after the warp of sequence warpSequence puts the pointer at the
-// event's root position (unknown at a fraction of a pixel); a leave makes it
-// unknown, as the program sees no more moves until it comes back. Other events
-// change nothing.
-void notePointerSighting(const void* xcbEvent, std::uint32_t warpSequence, std::uint8_t xiOpcode,
-                         PointerSighting& sighting);
+// Updates sighting from one settled event that is kept: once a warp has been
+// made (warped), a motion or an entry made at or after the last one, warp,
+// puts the pointer at the event's root position (unknown at a fraction of a
+// pixel); a leave makes it unknown, as the program sees no more moves until it
+// comes back. Other events change nothing, and so does everything before the
+// first warp: under Xwayland only a warp the server carries out starts its
+// warp emulation, so a pointer that merely came onto the window at the target
+// must not spare the program its first warp.
+void notePointerSighting(const void* xcbEvent, const WarpMark& warp, bool warped,
+                         std::uint8_t xiOpcode, PointerSighting& sighting);
 
 // Under Xwayland, X's pointer is put where the compositor's pointer stands
 // whenever that pointer comes onto the window, and the motion event that

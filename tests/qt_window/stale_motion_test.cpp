@@ -159,6 +159,7 @@ TEST(SettlePointerEvent, AnyLaterEventDisarmsTheWarp) {
 
 struct SightingCase {
   const char* name;
+  bool warped;  // false: the program has made no warp yet
   bool xi;
   std::uint16_t type;  // core response type or XI2 event type
   std::uint32_t sequence;
@@ -167,36 +168,42 @@ struct SightingCase {
 };
 
 TEST(NotePointerSighting, EventsSinceTheWarpPlaceThePointerAndLeavesLoseIt) {
-  constexpr std::uint32_t kWarp = 500;
+  const WarpMark kWarp{500, 640, 512, false};
   const PointerSighting before{true, 7, 8};
   const SightingCase kCases[] = {
-      {"core motion of the warp itself", false, XCB_MOTION_NOTIFY, 500, 640, {true, 640, 30}},
-      {"core motion after", false, XCB_MOTION_NOTIFY, 501, 641, {true, 641, 30}},
-      {"core motion made before", false, XCB_MOTION_NOTIFY, 499, 641, before},
-      {"core entry after", false, XCB_ENTER_NOTIFY, 510, 100, {true, 100, 30}},
-      {"core leave", false, XCB_LEAVE_NOTIFY, 510, 100, {false, 7, 8}},
-      {"core leave made before", false, XCB_LEAVE_NOTIFY, 400, 100, {false, 7, 8}},
-      {"core key press", false, XCB_KEY_PRESS, 510, 100, before},
-      {"XI2 motion after", true, 6, 501, 641 * kPixel, {true, 641, 30}},
-      {"XI2 motion at a fraction", true, 6, 501, 641 * kPixel + 1, {false, 641, 30}},
-      {"XI2 motion made before", true, 6, 499, 641 * kPixel, before},
-      {"XI2 entry after", true, 7, 520, 90 * kPixel, {true, 90, 30}},
-      {"XI2 leave", true, 8, 520, 90 * kPixel, {false, 7, 8}},
-      {"XI2 press", true, 4, 520, 90 * kPixel, before},
+      {"core motion of the warp itself", true, false, XCB_MOTION_NOTIFY, 500, 640, {true, 640, 30}},
+      {"core motion after", true, false, XCB_MOTION_NOTIFY, 501, 641, {true, 641, 30}},
+      {"core motion made before", true, false, XCB_MOTION_NOTIFY, 499, 641, before},
+      {"core entry after", true, false, XCB_ENTER_NOTIFY, 510, 100, {true, 100, 30}},
+      {"core leave", true, false, XCB_LEAVE_NOTIFY, 510, 100, {false, 7, 8}},
+      {"core leave made before", true, false, XCB_LEAVE_NOTIFY, 400, 100, {false, 7, 8}},
+      {"core key press", true, false, XCB_KEY_PRESS, 510, 100, before},
+      {"XI2 motion after", true, true, 6, 501, 641 * kPixel, {true, 641, 30}},
+      {"XI2 motion at a fraction", true, true, 6, 501, 641 * kPixel + 1, {false, 641, 30}},
+      {"XI2 motion made before", true, true, 6, 499, 641 * kPixel, before},
+      {"XI2 entry after", true, true, 7, 520, 90 * kPixel, {true, 90, 30}},
+      {"XI2 leave", true, true, 8, 520, 90 * kPixel, {false, 7, 8}},
+      {"XI2 press", true, true, 4, 520, 90 * kPixel, before},
+      // Coming onto the window before the first warp, even at its target,
+      // leaves the pointer unseen, so that the first warp goes out.
+      {"core entry before any warp", false, false, XCB_ENTER_NOTIFY, 510, 640, {false, 7, 8}},
+      {"XI2 entry before any warp", false, true, 7, 520, 640 * kPixel, {false, 7, 8}},
+      {"XI2 motion before any warp", false, true, 6, 520, 640 * kPixel, {false, 7, 8}},
+      {"core leave before any warp", false, false, XCB_LEAVE_NOTIFY, 510, 640, {false, 7, 8}},
   };
   for (const SightingCase& c : kCases) {
     SCOPED_TRACE(c.name);
-    PointerSighting sighting = before;
+    PointerSighting sighting = c.warped ? before : PointerSighting{};
     if (c.xi) {
       const XiEvent event(c.type, kMasterPointer, c.sequence, c.rootX, 30 * kPixel, 0, 0);
-      notePointerSighting(event.bytes.data(), kWarp, kXiOpcode, sighting);
+      notePointerSighting(event.bytes.data(), kWarp, c.warped, kXiOpcode, sighting);
     } else {
       xcb_generic_event_t raw{};
       const auto event = coreEvent(static_cast<std::uint8_t>(c.type), c.sequence,
                                    static_cast<std::int16_t>(c.rootX), 30, 0, 0);
       std::memcpy(&raw, &event, sizeof event);
       raw.full_sequence = c.sequence;
-      notePointerSighting(&raw, kWarp, kXiOpcode, sighting);
+      notePointerSighting(&raw, kWarp, c.warped, kXiOpcode, sighting);
     }
     EXPECT_EQ(sighting.known, c.expected.known);
     if (c.expected.known) {
