@@ -89,6 +89,18 @@ case ${1:-} in
     ;;
   glides)
     start_abcd
+    # On a, the sound tells how far below or above a's row the position lies,
+    # but not which: d, 550 away, is silent. 220 below a, with d 330 away,
+    # both are heard, a's pan tells x and the two volumes tell y, and every
+    # glide below stays where they do. The steady pointer (F7) takes the
+    # position there exactly; Tab says it is.
+    dir=$BOARD_DIR
+    [[ $(wl_say_in "$dir" F7) == "Steady pointer" ]] || fail "F7 did not switch the steady pointer on"
+    glide 20 0 11
+    [[ $(wl_say_in "$dir" F7) == "Pointer as set" ]] || fail "F7 did not switch the steady pointer off"
+    expect_tab "a, column 1 row 1, 220 away" "220 below a"
+    hear_position
+    position_holds 0 220 || fail "the sound does not place the position 220 below a: $POSITION"
     for _ in 1 2; do
       hand_moves right with glide 12 3 0
       hand_moves left with glide 12 -3 0
