@@ -5,8 +5,7 @@
 # (0, 0) and (550, 0); a pointer left alone keeps the position where it
 # starts, as far from both. Each capture tells the distance of each file from
 # the position, so the test checks that both are heard from the same distance
-# before it compares them. F5 may move the position onto its file's new cell;
-# Tab says where it went, and the test brings it back before it listens.
+# before it compares them; Tab says the position is where it started.
 source "$TF_SOURCE/e2e/lib/common.sh"
 
 program=$WORK/program
@@ -78,35 +77,18 @@ same_distance "as recorded" "$as_recorded"
 # to within the capture's rounding.
 expect_difference "as recorded" "$as_recorded" 20 0.1
 
-# Matching needs the files' loudness: F5 describes them and says when it is
-# done. The position stays on the file it was on, the loud one (the nearer of
-# two as near, in the lower column): where the arrangement took that file to
-# another cell, the position followed it onto that cell, and the steady
-# pointer brings it back to the start, as far from both cells.
+# Matching needs the files' loudness, which F6 has described in the
+# background; it takes effect once that work lands, with no word said. No
+# arrangement runs, so the position stays where it started.
 xdotool key F6
 wait_spoken "Loudness matched"
-xdotool key F5
-wait_spoken "Arranged by sound, 2 files"
-here=$(say_in "$program" Tab)
-note "after F5: $here"
-if [[ $here != "$start_here" ]]; then
-  [[ $here =~ ^loud,\ column\ ([12])\ row\ 1,\ 0\ away$ ]] || fail "Tab said '$here'"
-  # From (550 (column - 1), 0) to (275, 275), 25 units a move.
-  dx=$(((275 - 550 * (BASH_REMATCH[1] - 1)) / 11))
-  xdotool key F7
-  wait_spoken "Steady pointer"
-  moves=()
-  for _ in $(seq 11); do moves+=(mousemove_relative -- "$dx" 25 sleep 0.05); done
-  xdotool "${moves[@]}"
-  sleep 0.3
-  here=$(say_in "$program" Tab)
-  note "moved back: $here"
-  # As far from both files as at the start; the one named is the one in the
-  # lower column, which may now be the other file.
-  [[ ${here#*, } == "${start_here#*, }" ]] || fail "the position did not come back: '$here', not '$start_here'"
-fi
-matched=$(hear matched)
+for _ in $(seq 30); do
+  matched=$(hear matched)
+  python3 -c 'import sys; a, b = map(float, sys.argv[1].split()); sys.exit(abs(a - b) > 1)' "$matched" && break
+done
 expect_difference "matched" "$matched" 0 1
+here=$(say_in "$program" Tab)
+[[ $here == "$start_here" ]] || fail "the position moved: '$here', not '$start_here'"
 # The louder file was brought down, the quieter one up.
 python3 -c 'import sys; a, b = (list(map(float, s.split())) for s in sys.argv[1:]); sys.exit(not (b[0] < a[0] - 10 and b[1] > a[1]))' \
   "$as_recorded" "$matched" || fail "matching moved the levels $as_recorded to $matched"
@@ -116,7 +98,7 @@ wait_spoken "Loudness as recorded"
 again=$(hear again)
 same_distance "as recorded again" "$again"
 expect_difference "as recorded again" "$again" 20 0.1
-# The position is where it started: each file is heard as at first.
+# The position has not moved: each file is heard as at first.
 python3 -c 'import sys; a, b = (list(map(float, s.split())) for s in sys.argv[1:]); sys.exit(max(abs(x - y) for x, y in zip(a, b)) > 0.1)' \
   "$as_recorded" "$again" || fail "the levels moved from $as_recorded to $again"
 
