@@ -93,10 +93,10 @@ case ${1:-} in
     # but not which: d, 550 away, is silent. 220 below a, with d 330 away,
     # both are heard, a's pan tells x and the two volumes tell y, and every
     # glide below stays where they do. The steady pointer (F7) takes the
-    # position there exactly; Tab says it is.
+    # position there exactly, a move a tick; Tab says it is.
     dir=$BOARD_DIR
     [[ $(wl_say_in "$dir" F7) == "Steady pointer" ]] || fail "F7 did not switch the steady pointer on"
-    glide 20 0 11
+    slow_moves 20 0 11
     [[ $(wl_say_in "$dir" F7) == "Pointer as set" ]] || fail "F7 did not switch the steady pointer off"
     expect_tab "a, column 1 row 1, 220 away" "220 below a"
     hear_position
