@@ -108,13 +108,13 @@ class PulseDevice final : public AudioDevice {
   }
 
   bool startStreamLocked(std::string* why) {
-    pa_sample_spec spec{};
-    spec.format = PA_SAMPLE_FLOAT32LE;
-    spec.rate = kRate;
-    spec.channels = 2;
+    pa_sample_spec sample{};
+    sample.format = PA_SAMPLE_FLOAT32LE;
+    sample.rate = kRate;
+    sample.channels = 2;
     pa_channel_map map{};
     pa_channel_map_init_stereo(&map);
-    stream_ = pa_stream_new(context_, "Tonefield", &spec, &map);
+    stream_ = pa_stream_new(context_, "Tonefield", &sample, &map);
     if (stream_ == nullptr) return fail(why, "cannot make a stream: " + contextError());
     pa_stream_set_state_callback(stream_, &PulseDevice::onStreamState, this);
     pa_stream_set_write_callback(stream_, &PulseDevice::onWrite, this);
