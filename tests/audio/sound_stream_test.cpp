@@ -163,13 +163,21 @@ TEST(SoundStreamTest, ADecoderThatFallsBehindGivesSilenceAndIsCounted) {
   unmute(m);
   m.assign(0, stream.get());
   m.play(0, true);
-  std::vector<float> out(2 * 2 * SoundStream::kBufferFrames);
-  m.render(out.data(), 2 * SoundStream::kBufferFrames);
+  // Caught up promises the head and half the ring; the rest of the ring may or may not
+  // have been decoded before the stop.
+  constexpr std::size_t kPromised = SoundStream::kBufferFrames + SoundStream::kBufferFrames / 2;
+  std::vector<float> out(2 * kPromised);
+  m.render(out.data(), kPromised);
   EXPECT_EQ(m.underruns(), 0u);
-  EXPECT_NE(out.back(), 0.0f);
-  m.render(out.data(), 512);
+  EXPECT_TRUE(std::any_of(out.end() - 64, out.end(), [](float v) { return v != 0.0f; }));
+  constexpr std::size_t kBlock = 512;
+  for (std::size_t left = SoundStream::kBufferFrames / 2 + kBlock; m.underruns() == 0 && left > 0;
+       left -= std::min(left, kBlock))
+    m.render(out.data(), kBlock);
   EXPECT_EQ(m.underruns(), 1u);
-  EXPECT_EQ(out[0], 0.0f);
+  m.render(out.data(), kBlock);
+  EXPECT_TRUE(
+      std::all_of(out.begin(), out.begin() + 2 * kBlock, [](float v) { return v == 0.0f; }));
   EXPECT_TRUE(m.playing(0));
 }
 
