@@ -54,18 +54,40 @@ start_tonefield() {
   done
   local dir=$1
   shift
-  (cd "${cwd:-$dir}" && exec "$dir/tonefield" "$@" >"$dir/stdout" 2>"$dir/stderr") &
-  TF_PID=$!
+  launch_tonefield "${cwd:-$dir}" "$dir" "$@"
   TF_WINDOW=
   [[ $wait_window == yes ]] || return 0
-  for _ in $(seq 100); do
-    xdotool search --pid "$TF_PID" "${main[@]}" >/dev/null 2>&1 && break
-    kill -0 "$TF_PID" 2>/dev/null || fail "tonefield ended at start: $(cat "$dir/stderr")"
-    sleep 0.1
-  done
+  await_tonefield 100 "$dir" quiet xdotool search --pid "$TF_PID" "${main[@]}" ||
+    fail "no tonefield window"
   TF_WINDOW=$(xdotool search --pid "$TF_PID" "${main[@]}" | head -n1)
   [[ -n $TF_WINDOW ]] || fail "no tonefield window"
   sleep 0.5
+}
+
+# Runs the tonefield of DIR with ARGS in FOLDER, its output in DIR/stdout and
+# DIR/stderr, and sets TF_PID: launch_tonefield FOLDER DIR [ARGS...]
+launch_tonefield() {
+  local cwd=$1 dir=$2
+  shift 2
+  (cd "$cwd" && exec "$dir/tonefield" "$@" >"$dir/stdout" 2>"$dir/stderr") &
+  TF_PID=$!
+}
+
+# Runs COMMAND with its output thrown away: quiet COMMAND...
+quiet() { "$@" >/dev/null 2>&1; }
+
+# Tries COMMAND every 0.1 s, up to TRIES times, while the tonefield of DIR
+# runs; returns 1 if it never succeeds, fails if the program ends first:
+# await_tonefield TRIES DIR COMMAND...
+await_tonefield() {
+  local tries=$1 dir=$2
+  shift 2
+  for _ in $(seq "$tries"); do
+    "$@" && return 0
+    kill -0 "$TF_PID" 2>/dev/null || fail "tonefield ended at start: $(cat "$dir/stderr")"
+    sleep 0.1
+  done
+  return 1
 }
 
 # Prints the id of the visible window whose name is exactly NAME, waiting up

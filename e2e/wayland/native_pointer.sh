@@ -42,31 +42,30 @@ way_of() {
   if ((column >= 3)); then echo right; else echo left; fi
 }
 
-# Fast glides, ten px every 10 ms for 300 ms, six ticks: each moves the
-# position the hand's way.
-for run in 1 2 3; do
-  for hand in right left; do
-    relayout
-    step=10
-    [[ $hand == left ]] && step=-10
-    vp_glide 30 "$step" 0 10
-    at=$(tab)
-    note "fast glide $hand, run $run: $at"
-    [[ $(way_of "$at") == "$hand" ]] || fail "a fast glide $hand went $(way_of "$at"): $at"
+# Each pace, from the start, both ways: NAME RUNS COUNT PX MS WAYS, COUNT
+# moves of PX px MS ms apart, the position then lying one of WAYS ("hand":
+# the hand's own way). Fast glides, ten px every 10 ms for 300 ms, six ticks,
+# move it the hand's way. Slow moves, one every 200 ms, are each the first
+# event after a re-centre, so they move nothing, and a move that counts goes
+# the hand's way.
+paces=(
+  "fast-glide 3 30 10 10 hand"
+  "slow-moves 1 10 20 200 still|hand"
+)
+for pace in "${paces[@]}"; do
+  read -r name runs count px ms ways <<<"$pace"
+  for run in $(seq "$runs"); do
+    for hand in right left; do
+      relayout
+      step=$px
+      [[ $hand == left ]] && step=$((-px))
+      vp_glide "$count" "$step" 0 "$ms"
+      at=$(tab)
+      way=$(way_of "$at")
+      note "$name $hand, run $run: $at ($way)"
+      [[ "|${ways//hand/$hand}|" == *"|$way|"* ]] || fail "$name $hand went $way: $at"
+    done
   done
-done
-
-# Slow moves, one every 200 ms: each is the first event after a re-centre,
-# so they move nothing, and a move that counts goes the hand's way.
-for hand in right left; do
-  relayout
-  step=20
-  [[ $hand == left ]] && step=-20
-  vp_glide 10 "$step" 0 200
-  at=$(tab)
-  way=$(way_of "$at")
-  note "slow moves $hand: $at ($way)"
-  [[ $way == still || $way == "$hand" ]] || fail "slow moves $hand went $way: $at"
 done
 
 # The steady pointer adds exactly the hand's movement: +275 px reaches the

@@ -109,17 +109,17 @@ for node in walk(json.load(sys.stdin)):
 # for its window to be shown and focused in sway; sets TF_PID and TF_SWAY_RECT
 # ("X Y WIDTH HEIGHT" in the compositor's pixels): wl_start_tonefield DIR [ARGS...]
 wl_start_tonefield() {
-  local dir=$1 window=
+  local dir=$1
   shift
-  (cd "$dir" && exec "$dir/tonefield" "$@" >"$dir/stdout" 2>"$dir/stderr") &
-  TF_PID=$!
-  for _ in $(seq 300); do
-    window=$(sway_window_of "$TF_PID")
-    [[ $window == *" true "* ]] && break
-    kill -0 "$TF_PID" 2>/dev/null || fail "tonefield ended at start: $(cat "$dir/stderr")"
-    sleep 0.1
-  done
-  [[ $window == *" true "* ]] || fail "no focused tonefield window in sway: ${window:-none}"
-  TF_SWAY_RECT=$(cut -d' ' -f1-4 <<<"$window")
-  note "tonefield's window: $window"
+  launch_tonefield "$dir" "$dir" "$@"
+  await_tonefield 300 "$dir" wl_window_focused ||
+    fail "no focused tonefield window in sway: ${TF_SWAY_WINDOW:-none}"
+  TF_SWAY_RECT=$(cut -d' ' -f1-4 <<<"$TF_SWAY_WINDOW")
+  note "tonefield's window: $TF_SWAY_WINDOW"
+}
+
+# Reads the window of TF_PID into TF_SWAY_WINDOW; true once it is focused.
+wl_window_focused() {
+  TF_SWAY_WINDOW=$(sway_window_of "$TF_PID")
+  [[ $TF_SWAY_WINDOW == *" true "* ]]
 }

@@ -13,17 +13,29 @@ namespace platform::qt {
 QtPointer::~QtPointer() {
   // The capture goes first: it calls back into the virtual pointer.
   capture_.reset();
+  if (xwaylandRelative_) x11FollowRelativeMotion(nullptr);
   if (captured_) captured_->setQtPointerMoves(true);
 }
 
 void QtPointer::captureOnWayland(MainWindow& window, Logger& log) {
-  if (QGuiApplication::platformName() != QLatin1String("wayland") || capture_) return;
-  onWayland_ = true;
-  reports_ = std::make_unique<QObject>();
-  capture_ = startWaylandPointerCapture(window, log, [this](double dx, double dy) {
+  if (capture_ || captured_) return;
+  const auto moveVirtual = [this](double dx, double dy) {
     virtual_.moveBy(dx, dy, centrePixelOf(mainWindowOuterRect()));
     queueVirtualMove();
-  });
+  };
+  if (x11OnXwayland()) {
+    reports_ = std::make_unique<QObject>();
+    xwaylandRelative_ = x11FollowRelativeMotion(moveVirtual);
+    if (!xwaylandRelative_) return;
+    captured_ = &window;
+    // X's positions can leave a move out; the relative device's motion does not.
+    window.setQtPointerMoves(false);
+    return;
+  }
+  if (QGuiApplication::platformName() != QLatin1String("wayland")) return;
+  onWayland_ = true;
+  reports_ = std::make_unique<QObject>();
+  capture_ = startWaylandPointerCapture(window, log, moveVirtual);
   if (!capture_) return;
   captured_ = &window;
   // Qt's own moves would report the locked pointer, which stands still.
@@ -34,12 +46,15 @@ void QtPointer::captureOnWayland(MainWindow& window, Logger& log) {
 }
 
 void QtPointer::setCursorPos(std::int32_t x, std::int32_t y) {
+  QPoint from;
   if (captured_) {
     beforeWarp_ = virtual_.warpTo({x, y});
     if (virtual_.reportPending()) queueVirtualMove();
+    // Xwayland keeps the compositor's pointer locked on the window while X's
+    // pointer, hidden, is warped back; the place it left is the virtual one.
+    if (xwaylandRelative_) x11WarpPointer(x, y, from);
     return;
   }
-  QPoint from;
   if (x11WarpPointer(x, y, from)) {
     beforeWarp_ = {from.x(), from.y()};
     return;

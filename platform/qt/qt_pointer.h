@@ -24,8 +24,11 @@ class QtPointer final : public Pointer {
   // locks it over window while window is active and moves a virtual pointer
   // by the hand's motion instead; window then reports the virtual pointer's
   // moves in place of Qt's. Where the compositor cannot lock the pointer the
-  // pointer runs uncaptured. Does nothing on other platforms. window must be
-  // the main window given to the constructor.
+  // pointer runs uncaptured. Under Xwayland with a relative device, the
+  // virtual pointer follows that device's motion and every warp still moves
+  // X's pointer too, which keeps the compositor's pointer locked; without
+  // one, X's positions serve as on X11. Does nothing on other platforms.
+  // window must be the main window given to the constructor.
   void captureOnWayland(MainWindow& window, Logger& log);
 
   // Warps the pointer; on Wayland moves only the virtual pointer, or nothing
@@ -48,6 +51,8 @@ class QtPointer final : public Pointer {
   QWidget& mainWindow_;
   Point beforeWarp_;
   bool onWayland_ = false;
+  // The virtual pointer follows Xwayland's relative device.
+  bool xwaylandRelative_ = false;
   MainWindow* captured_ = nullptr;
   VirtualPointer virtual_;
   bool moveQueued_ = false;

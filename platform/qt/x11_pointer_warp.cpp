@@ -6,11 +6,13 @@
 #include <QScreen>
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include <xcb/xcb.h>
 
+#include "platform/qt/x11_raw_motion.h"
 #include "platform/qt/x11_stale_motion.h"
 
 // Xlib comes after Qt: its macros (None, Bool, KeyPress...) clash with Qt names.
@@ -32,6 +34,20 @@ class PointerWarpFilter final : public QAbstractNativeEventFilter {
   }
 
   bool onXwayland() const { return xwayland_; }
+
+  // Hands each raw motion of Xwayland's relative device to onMotion, and
+  // keeps those events from Qt; false, and nothing watched, without such a
+  // device. An empty onMotion stops the watch.
+  bool followRelativeMotion(std::function<void(double dx, double dy)> onMotion) {
+    if (!onMotion) {
+      relativeMotion_ = nullptr;
+      return true;
+    }
+    if (!xwayland_ || arrival_.relativeDevice == 0) return false;
+    relativeMotion_ = std::move(onMotion);
+    selectRawMotion(arrival_.relativeDevice);
+    return true;
+  }
 
   // Reads where the pointer stands and warps it with the server grabbed, so
   // that no other client's move can fall between the two. Returns the place
@@ -62,6 +78,12 @@ class PointerWarpFilter final : public QAbstractNativeEventFilter {
     const auto isMaster = [this](std::uint16_t device) {
       return std::find(masters_.begin(), masters_.end(), device) != masters_.end();
     };
+    if (relativeMotion_) {
+      if (const auto raw = rawMotionOf(message, xiOpcode_, arrival_.relativeDevice)) {
+        relativeMotion_(raw->dx, raw->dy);
+        return true;
+      }
+    }
     if (settlePointerEvent(message, warp_, xiOpcode_, isMaster) == MotionFate::kDrop) return true;
     return xwayland_ &&
            gatePointerArrival(message, warp_, warped_, xiOpcode_, arrival_) == MotionFate::kDrop;
@@ -74,6 +96,16 @@ class PointerWarpFilter final : public QAbstractNativeEventFilter {
     const std::unique_ptr<xcb_query_extension_reply_t, decltype(&std::free)> reply(
         xcb_query_extension_reply(connection_, cookie, nullptr), &std::free);
     return reply && reply->present ? reply->major_opcode : 0;
+  }
+
+  // Raw events go to the root window alone; a selection for the one device
+  // leaves Qt's own selections on the root, made for all devices, as they are.
+  void selectRawMotion(std::uint16_t device) {
+    unsigned char bits[XIMaskLen(XI_RawMotion)] = {};
+    XISetMask(bits, XI_RawMotion);
+    XIEventMask mask{device, static_cast<int>(sizeof bits), bits};
+    XISelectEvents(display_, root_, &mask, 1);
+    XFlush(display_);
   }
 
   // Lists the master pointers; a hierarchy change can add or remove one.
@@ -101,6 +133,7 @@ class PointerWarpFilter final : public QAbstractNativeEventFilter {
       }
     }
     XIFreeDeviceInfo(devices);
+    if (relativeMotion_ && arrival_.relativeDevice != 0) selectRawMotion(arrival_.relativeDevice);
   }
 
   bool isHierarchyChange(const void* message) const {
@@ -119,6 +152,7 @@ class PointerWarpFilter final : public QAbstractNativeEventFilter {
   // Xwayland names itself by an extension of its own.
   bool xwayland_ = false;
   ArrivalGate arrival_;
+  std::function<void(double, double)> relativeMotion_;
 };
 
 PointerWarpFilter* installedFilter = nullptr;
@@ -136,6 +170,10 @@ void installX11PointerWarp() {
 
 bool x11OnXwayland() {
   return installedFilter && installedFilter->onXwayland();
+}
+
+bool x11FollowRelativeMotion(std::function<void(double dx, double dy)> onMotion) {
+  return installedFilter && installedFilter->followRelativeMotion(std::move(onMotion));
 }
 
 bool x11WarpPointer(int x, int y, QPoint& from) {

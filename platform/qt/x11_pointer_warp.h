@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QPoint>
+#include <functional>
 
 namespace platform::qt {
 
@@ -22,5 +23,13 @@ bool x11WarpPointer(int x, int y, QPoint& from);
 
 // True when the X server is Xwayland, on a Wayland session; false off X11.
 bool x11OnXwayland();
+
+// Under Xwayland with a relative device (a compositor that reports relative
+// motion), hands onMotion each motion of that device, in pixels, from its
+// raw events, and returns true; false elsewhere. The relative device reports
+// every move, where X's positions may leave one out: Xwayland merges a move
+// queued as a warp is made into the warp's own motion, which reports the
+// warp's target. An empty onMotion stops it.
+bool x11FollowRelativeMotion(std::function<void(double dx, double dy)> onMotion);
 
 }  // namespace platform::qt
