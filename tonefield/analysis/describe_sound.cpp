@@ -275,6 +275,35 @@ FrameTrack trackFrames(const float* mono, std::size_t frames) {
   return analyser.track(mono, frames);
 }
 
+// One wide band over the sound: its level beside the whole and its contrast,
+// each a mean over the active frames, and its fall in dB over fallFrames
+// from its own loudest frame.
+struct BandSummary {
+  double level = 0, contrast = 0, fall = 0;
+};
+
+BandSummary summariseBand(const FrameTrack& t, std::size_t w, const std::vector<bool>& active,
+                          std::size_t fallFrames) {
+  BandSummary s;
+  double peak = -1e30, activeCount = 0;
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < t.power.size(); ++i) {
+    if (t.wideDb[i][w] > peak) {
+      peak = t.wideDb[i][w];
+      at = i;
+    }
+    if (!active[i]) continue;
+    s.level += t.wideDb[i][w] - t.powerDb[i];
+    s.contrast += t.contrastDb[i][w];
+    ++activeCount;
+  }
+  s.level /= std::max(activeCount, 1.0);
+  s.contrast /= std::max(activeCount, 1.0);
+  const double later = at + fallFrames < t.power.size() ? t.wideDb[at + fallFrames][w] : -120.0;
+  s.fall = peak - std::max(later, peak - 120);
+  return s;
+}
+
 // The description of a sound without samples: silence of its length.
 Features silence(int sampleRate, std::int64_t totalFrames) {
   Features f(kFeatureCount, 0.0f);
@@ -527,22 +556,11 @@ Features SoundDescriber::describe() {
   f[kHarmonicity] = static_cast<float>(mean(t.harmonicity, active));
   const auto bandFall = static_cast<std::size_t>(std::lround(kBandDecaySeconds / hopSeconds));
   for (std::size_t w = 0; w < static_cast<std::size_t>(kWideBands); ++w) {
-    double level = 0, contrast = 0, bandPeak = -1e30;
-    std::size_t at = 0;
-    for (std::size_t i = 0; i < t.power.size(); ++i) {
-      if (t.wideDb[i][w] > bandPeak) {
-        bandPeak = t.wideDb[i][w];
-        at = i;
-      }
-      if (!active[i]) continue;
-      level += t.wideDb[i][w] - t.powerDb[i];
-      contrast += t.contrastDb[i][w];
-    }
+    const BandSummary band = summariseBand(t, w, active, bandFall);
     const auto k = static_cast<int>(w);
-    f[kBandLevel0 + k] = static_cast<float>(level / std::max(activeCount, 1.0));
-    f[kBandContrast0 + k] = static_cast<float>(contrast / std::max(activeCount, 1.0));
-    const double later = at + bandFall < t.power.size() ? t.wideDb[at + bandFall][w] : -120.0;
-    f[kBandDecay0 + k] = static_cast<float>(bandPeak - std::max(later, bandPeak - 120));
+    f[kBandLevel0 + k] = static_cast<float>(band.level);
+    f[kBandContrast0 + k] = static_cast<float>(band.contrast);
+    f[kBandDecay0 + k] = static_cast<float>(band.fall);
   }
   f[kTemporalCentroid] = static_cast<float>(weightedTime / energy / frameCount);
   f[kActiveShare] = static_cast<float>(activeCount / frameCount);
