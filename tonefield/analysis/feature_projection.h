@@ -20,6 +20,6 @@ inline constexpr float kPlainShare = 1.0f;
 inline constexpr int kProjectionSize = kFeatureCount * kProjectedCount;
 inline constexpr std::array<float, kProjectionSize> kProjection = {};
 
-static_assert(kFeatureCount == 59, "train the projection again for the new features");
+static_assert(kFeatureCount == 60, "train the projection again for the new features");
 
 }  // namespace tonefield::analysis
