@@ -27,7 +27,11 @@ so was the projection in tonefield/analysis/feature_projection.h
 (train_projection.py); the figures that count are the other libraries, never
 tuned on.
 
-  library_figures.py [--build build/release] [--tune] [--only NAME]
+The weight of the pitch (feature 59), added after that search, was chosen
+by --cross-validate 59: folds of whole hydrogen-drumkits kits.
+
+  library_figures.py [--build build/release] [--tune] [--cross-validate K]
+                     [--only NAME]
 """
 import argparse
 import os
@@ -325,11 +329,52 @@ def tune(raw, fam, steps=(0.0, 0.25, 0.5, 1.0, 1.5, 2.0), rounds=4):
     return w, best
 
 
+WEIGHT_STEPS = (0.0, 0.25, 0.5, 0.75, 1.0, 1.5, 2.0)
+DEALS = 3
+FOLDS = 3
+
+
+def kit_folds(kits):
+    """The kits dealt into FOLDS folds, DEALS different deals: per deal, each
+    file's fold."""
+    names = sorted(set(kits))
+    out = []
+    for seed in range(DEALS):
+        order = np.random.RandomState(seed).permutation(len(names))
+        fold_of = {names[k]: pos % FOLDS for pos, k in enumerate(order)}
+        out.append(np.array([fold_of[k] for k in kits]))
+    return out
+
+
+def cross_validate_weight(raw, fam, kits, weights, feature):
+    """Held-out four-nearest shares, folds of whole kits, each standardised
+    on its own as the program does with a library it opens, for each weight
+    of one feature with the others as shipped; and each weight's gain over
+    leaving the feature out, paired fold by fold."""
+    fam = np.array(fam)
+
+    def shares(step):
+        w = np.array(weights, dtype=float)
+        w[feature] = step
+        return np.array([knn_share(zscore(raw[fold_of == f]) * w, list(fam[fold_of == f]))
+                         for fold_of in kit_folds(kits) for f in range(FOLDS)])
+
+    without = shares(0.0)
+    for step in WEIGHT_STEPS:
+        s = shares(step)
+        gain = s - without
+        print("feature %d weight %-4g held-out four-nearest share %.3f, gain %+.4f (se %.4f)" % (
+            feature, step, s.mean(), gain.mean(), gain.std(ddof=1) / np.sqrt(len(gain))))
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("--build", default="build/release")
     ap.add_argument("--tune", action="store_true",
                     help="search feature weights on %s and print them" % TRAINING)
+    ap.add_argument("--cross-validate", type=int, metavar="FEATURE",
+                    help="score weights of one feature (its index) on %s by folds of "
+                    "whole kits" % TRAINING)
     ap.add_argument("--only", help="one library by name")
     args = ap.parse_args()
     tool = os.path.join(args.build, "bench", "arrangement", "arrangement_cells")
@@ -349,7 +394,7 @@ def main():
     for name, make in LIBRARIES:
         if args.only and name != args.only:
             continue
-        if args.tune and name != TRAINING:
+        if (args.tune or args.cross_validate is not None) and name != TRAINING:
             continue
         files = keep_families(make())
         if len(files) < 9:
@@ -360,6 +405,9 @@ def main():
         print("%-18s %6d %5d %7.2f %7.2f %9.2f %6.2f %9.2f%s" % (
             name, f["files"], f["families"], f["sound"], f["name"], f["baseline"], f["knn"],
             f["knn-base"], tag), flush=True)
+        if args.cross_validate is not None:
+            cross_validate_weight(raw, fam, [f[1].split("/")[0] for f in files],
+                                  run_tool.weights, args.cross_validate)
         if args.tune:
             w, best = tune(raw, fam)
             print("search score %.3f; four-nearest share with the weights found: %.3f" % (

@@ -66,5 +66,21 @@ TEST(DescribeSoundTest, APitchedToneIsMoreHarmonicThanNoise) {
   EXPECT_LT(noisy[an::kHarmonicity], 0.4f);
 }
 
+TEST(DescribeSoundTest, PitchFollowsTheFundamentalOfAHarmonicTone) {
+  double lower = 0;
+  for (const double hz : {110.0, 220.0, 440.0}) {
+    const auto f = an::describeSound(makeSound(1.0, [hz](double t) {
+      return 0.3 * tone(hz, t) + 0.2 * tone(2 * hz, t) + 0.1 * tone(3 * hz, t);
+    }));
+    // The window's taper moves the autocorrelation's peak a little, never
+    // as far as an octave: nearer the fundamental than half or twice it.
+    const double pitch = std::pow(10.0, f[an::kLogPitch]);
+    EXPECT_GT(pitch, hz / std::numbers::sqrt2) << hz;
+    EXPECT_LT(pitch, hz * std::numbers::sqrt2) << hz;
+    EXPECT_GT(pitch, lower) << hz;
+    lower = pitch;
+  }
+}
+
 }  // namespace
 }  // namespace tonefield::testing

@@ -76,7 +76,7 @@ struct FrameTrack {
   std::vector<double> powerDb, logCentroid, logSpread, flatnessDb, logRolloff, zcr;
   std::vector<std::vector<double>> mfcc{kMfccCoefficients};
   std::vector<double> power;
-  std::vector<double> flux, harmonicity;
+  std::vector<double> flux, harmonicity, logPitch;
   std::vector<std::array<double, kWideBands>> wideDb, contrastDb;
 };
 
@@ -182,12 +182,17 @@ class FrameAnalyser {
       aubio_fft_rdo(fft_.get(), powerSpectrum_.get(), autocorrelation_.get());
       const float zero = autocorrelation_->data[0];
       float peak = 0;
+      unsigned peakLag = kLongestLag;
       if (zero > 0) {
         for (unsigned lag = kShortestLag; lag <= kLongestLag; ++lag) {
-          peak = std::max(peak, autocorrelation_->data[lag] / zero);
+          if (autocorrelation_->data[lag] / zero > peak) {
+            peak = autocorrelation_->data[lag] / zero;
+            peakLag = lag;
+          }
         }
       }
       t.harmonicity.push_back(peak);
+      t.logPitch.push_back(std::log10(static_cast<double>(kAnalysisRate) / peakLag));
       aubio_dct_do(dct_.get(), bands_.get(), cepstrum_.get());
       for (unsigned k = 0; k < kMfccCoefficients; ++k) t.mfcc[k].push_back(cepstrum_->data[k + 1]);
 
@@ -275,6 +280,35 @@ FrameTrack trackFrames(const float* mono, std::size_t frames) {
   return analyser.track(mono, frames);
 }
 
+// One wide band over the sound: its level beside the whole and its contrast,
+// each a mean over the active frames, and its fall in dB over fallFrames
+// from its own loudest frame.
+struct BandSummary {
+  double level = 0, contrast = 0, fall = 0;
+};
+
+BandSummary summariseBand(const FrameTrack& t, std::size_t w, const std::vector<bool>& active,
+                          std::size_t fallFrames) {
+  BandSummary s;
+  double peak = -1e30, activeCount = 0;
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < t.power.size(); ++i) {
+    if (t.wideDb[i][w] > peak) {
+      peak = t.wideDb[i][w];
+      at = i;
+    }
+    if (!active[i]) continue;
+    s.level += t.wideDb[i][w] - t.powerDb[i];
+    s.contrast += t.contrastDb[i][w];
+    ++activeCount;
+  }
+  s.level /= std::max(activeCount, 1.0);
+  s.contrast /= std::max(activeCount, 1.0);
+  const double later = at + fallFrames < t.power.size() ? t.wideDb[at + fallFrames][w] : -120.0;
+  s.fall = peak - std::max(later, peak - 120);
+  return s;
+}
+
 // The description of a sound without samples: silence of its length.
 Features silence(int sampleRate, std::int64_t totalFrames) {
   Features f(kFeatureCount, 0.0f);
@@ -331,12 +365,18 @@ struct LoudnessCloser {
 }  // namespace
 
 std::array<float, kFeatureCount> featureWeights() {
+  // The pitch, added after the search below: library_figures.py
+  // --cross-validate 59, on three deals of the hydrogen-drumkits kits into
+  // three folds, found the largest held-out gain more than twice its standard
+  // error at 1 (four-nearest share 0.527 without it, 0.532 with it, gain
+  // +0.0055, standard error 0.0019).
+  constexpr float kPitchWeight = 1.0f;
   // Found by library_figures.py --tune on hydrogen-drumkits: a greedy search,
   // one feature at a time, for the most own-family nearest neighbours, each
   // weight then taken halfway back to 1 so that no one kit set's quirks
   // decide alone. The level stays out of the search: it is whatever a file
   // was recorded at, not a kind of sound.
-  static_assert(kFeatureCount == 59, "search the weights again for the new features");
+  static_assert(kFeatureCount == 60, "search the weights again for the new features");
   return {
       // loudness, duration, attack, temporal centroid, active share,
       // envelope deviation
@@ -406,6 +446,8 @@ std::array<float, kFeatureCount> featureWeights() {
       1.0f,
       1.0f,
       1.5f,
+      // pitch
+      kPitchWeight,
   };
 }
 
@@ -525,24 +567,20 @@ Features SoundDescriber::describe() {
                                      std::max(seconds, 0.25));
   f[kSpectralFlux] = static_cast<float>(mean(t.flux, active));
   f[kHarmonicity] = static_cast<float>(mean(t.harmonicity, active));
+  double pitchSum = 0, salience = 0;
+  for (std::size_t i = 0; i < t.power.size(); ++i) {
+    if (!active[i]) continue;
+    pitchSum += t.harmonicity[i] * t.logPitch[i];
+    salience += t.harmonicity[i];
+  }
+  f[kLogPitch] = static_cast<float>(salience > 0 ? pitchSum / salience : std::log10(50.0));
   const auto bandFall = static_cast<std::size_t>(std::lround(kBandDecaySeconds / hopSeconds));
   for (std::size_t w = 0; w < static_cast<std::size_t>(kWideBands); ++w) {
-    double level = 0, contrast = 0, bandPeak = -1e30;
-    std::size_t at = 0;
-    for (std::size_t i = 0; i < t.power.size(); ++i) {
-      if (t.wideDb[i][w] > bandPeak) {
-        bandPeak = t.wideDb[i][w];
-        at = i;
-      }
-      if (!active[i]) continue;
-      level += t.wideDb[i][w] - t.powerDb[i];
-      contrast += t.contrastDb[i][w];
-    }
+    const BandSummary band = summariseBand(t, w, active, bandFall);
     const auto k = static_cast<int>(w);
-    f[kBandLevel0 + k] = static_cast<float>(level / std::max(activeCount, 1.0));
-    f[kBandContrast0 + k] = static_cast<float>(contrast / std::max(activeCount, 1.0));
-    const double later = at + bandFall < t.power.size() ? t.wideDb[at + bandFall][w] : -120.0;
-    f[kBandDecay0 + k] = static_cast<float>(bandPeak - std::max(later, bandPeak - 120));
+    f[kBandLevel0 + k] = static_cast<float>(band.level);
+    f[kBandContrast0 + k] = static_cast<float>(band.contrast);
+    f[kBandDecay0 + k] = static_cast<float>(band.fall);
   }
   f[kTemporalCentroid] = static_cast<float>(weightedTime / energy / frameCount);
   f[kActiveShare] = static_cast<float>(activeCount / frameCount);

@@ -35,6 +35,19 @@ constexpr float kScalePerNearDistance = 2.0f;
 constexpr int kScaleSample = 200;
 constexpr std::size_t kNearRank = 4;
 
+// Calls visit(q) for each board neighbour q of cell p (left, right, up,
+// down) among the first n cells of a board side cells wide.
+template <typename Visit>
+void forEachNeighbour(int p, int side, int n, Visit&& visit) {
+  const int col = p % side, row = p / side;
+  const int neighbours[4][2] = {{col - 1, row}, {col + 1, row}, {col, row - 1}, {col, row + 1}};
+  for (const auto& nb : neighbours) {
+    if (nb[0] < 0 || nb[0] >= side || nb[1] < 0) continue;
+    const int q = nb[1] * side + nb[0];
+    if (q < n) visit(q);
+  }
+}
+
 // One sound a row, its features side by side in memory: the refinements
 // compare whole rows millions of times.
 using SoundRows = Eigen::Matrix<float, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>;
@@ -167,15 +180,10 @@ class SwapRefiner {
   }
   // The distances from item to the sounds around cell p, leaving out cell skip.
   float around(int p, std::size_t item, int skip) const {
-    const int col = p % side_, row = p / side_;
     float sum = 0;
-    const int neighbours[4][2] = {{col - 1, row}, {col + 1, row}, {col, row - 1}, {col, row + 1}};
-    for (const auto& nb : neighbours) {
-      if (nb[0] < 0 || nb[0] >= side_ || nb[1] < 0) continue;
-      const int q = nb[1] * side_ + nb[0];
-      if (q >= n_ || q == skip) continue;
-      sum += distance(item, itemOfCell_[static_cast<std::size_t>(q)]);
-    }
+    forEachNeighbour(p, side_, n_, [&](int q) {
+      if (q != skip) sum += distance(item, itemOfCell_[static_cast<std::size_t>(q)]);
+    });
     return sum;
   }
   void trySwap(int p, int q) {
@@ -330,16 +338,11 @@ double neighbourAgreement(const std::vector<int>& groupOfCell, int side) {
   double sum = 0;
   int counted = 0;
   for (int p = 0; p < n; ++p) {
-    const int col = p % side, row = p / side;
-    const int neighbours[4][2] = {{col - 1, row}, {col + 1, row}, {col, row - 1}, {col, row + 1}};
     int same = 0, all = 0;
-    for (const auto& nb : neighbours) {
-      if (nb[0] < 0 || nb[0] >= side || nb[1] < 0) continue;
-      const int q = nb[1] * side + nb[0];
-      if (q >= n) continue;
+    forEachNeighbour(p, side, n, [&](int q) {
       ++all;
       same += groupOfCell[static_cast<std::size_t>(q)] == groupOfCell[static_cast<std::size_t>(p)];
-    }
+    });
     if (all == 0) continue;
     sum += static_cast<double>(same) / all;
     ++counted;

@@ -9,7 +9,7 @@ namespace tonefield::analysis {
 
 // Bumped whenever a feature's meaning changes: stored descriptions of another
 // version are analysed again.
-inline constexpr int kFeatureVersion = 3;
+inline constexpr int kFeatureVersion = 4;
 
 inline constexpr int kMfccCoefficients = 12;  // c1..c12; c0 follows the level
 // The mel bands summed into a few wide ones, low to high, for the envelope
@@ -39,7 +39,10 @@ enum Feature : int {
   kBandLevel0 = kMfccDeviation0 + kMfccCoefficients,  // each wide band's share, dB
   kBandDecay0 = kBandLevel0 + kWideBands,             // each wide band's fall in dB over 0.2 s
   kBandContrast0 = kBandDecay0 + kWideBands,          // each wide band's peak-to-valley, dB
-  kFeatureCount = kBandContrast0 + kWideBands,
+  // log10 of the pitch in Hz (50 Hz-1 kHz) at the autocorrelation's peak,
+  // over the active frames, each counted by the height of its peak
+  kLogPitch = kBandContrast0 + kWideBands,
+  kFeatureCount,
 };
 
 using Features = std::vector<float>;  // kFeatureCount entries
