@@ -27,9 +27,7 @@ class BankedDevice : public AudioDevice {
                                     int channels, int rate) final {
     return bank_->loadFrames(name, samples, channels, rate);
   }
-  void bindToWindow(WindowSystem& window, int /*level*/) final {
-    bank_->followActivation(window);
-  }
+  void bindToWindow(WindowSystem& window, int /*level*/) final { bank_->followActivation(window); }
 
  protected:
   // log takes the load failures and must outlive the device and its sounds.

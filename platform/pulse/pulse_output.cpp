@@ -8,7 +8,6 @@
 
 #include "platform/output/banked_device.h"
 
-
 namespace platform::pulse {
 
 namespace {

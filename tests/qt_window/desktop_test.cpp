@@ -10,9 +10,9 @@
 #include <ostream>
 #include <thread>
 
+#include <QtGui/qguiapplication_platform.h>
 #include <QCursor>
 #include <QGuiApplication>
-#include <QtGui/qguiapplication_platform.h>
 #include <QProcess>
 #include <QScreen>
 #include <QTest>

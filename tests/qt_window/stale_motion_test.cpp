@@ -232,7 +232,11 @@ TEST(NotePointerSighting, MotionAndEntriesPlaceThePointerAndLeavesLoseIt) {
   const PointerSighting before{true, 10, 20};
   const SightingCase kCases[] = {
       {"XI2 motion", kXiMotion, 0, 640 * kPixel, 512 * kPixel, {true, 640, 512}},
-      {"XI2 motion at a fraction", kXiMotion, 0, 640 * kPixel + kPixel / 2, 512 * kPixel,
+      {"XI2 motion at a fraction",
+       kXiMotion,
+       0,
+       640 * kPixel + kPixel / 2,
+       512 * kPixel,
        {false, 640, 512}},
       {"XI2 entry", 7, 0, 30 * kPixel, 40 * kPixel, {true, 30, 40}},
       {"XI2 leave", 8, 0, 30 * kPixel, 40 * kPixel, {false, 10, 20}},
