@@ -23,11 +23,13 @@ def level_db(samples, frequency):
 
 
 class Recorder:
-    """Reads the sink's monitor in small blocks and stamps each on arrival."""
+    """Reads the sink's monitor in small blocks and stamps each on arrival.
+    On PipeWire the graph runs at the shortest latency any stream asks for,
+    latency_msec included: 10 ms makes it wake every 5.3 ms."""
 
-    def __init__(self):
+    def __init__(self, latency_msec=10):
         self.proc = subprocess.Popen(
-            ["parec", "-d", "cap.monitor", "--latency-msec=10", "--raw",
+            ["parec", "-d", "cap.monitor", f"--latency-msec={latency_msec}", "--raw",
              "--format=s16le", f"--rate={RATE}", "--channels=1"],
             stdout=subprocess.PIPE)
         self.blocks = []  # (arrival, bytes)

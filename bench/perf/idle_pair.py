@@ -28,6 +28,11 @@ from wav_files import sox_sine  # noqa: E402
 
 ROUNDS = int(os.environ.get("IDLE_ROUNDS", "3"))
 WINDOW_SECONDS = float(os.environ.get("IDLE_WINDOW_SECONDS", "10"))
+# The recorder only tells which voices are heard; asking a latency above every measured
+# stream's keeps it from setting PipeWire's cycle (10 ms there runs the graph at 256 frames,
+# twice the wake-ups of the 512 Tonefield asks for). IDLE_RECORDER_MS=10 measures as the tests
+# record.
+RECORDER_MS = int(os.environ.get("IDLE_RECORDER_MS", "50"))
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 SERVER_NAMES = ("pulseaudio", "pipewire", "pipewire-pulse", "wireplumber")
 # Three files of the 2 x 2 board of three: (0,0), (550,0) and (0,550), each
@@ -268,8 +273,9 @@ def one_set(root, bin_dir, recorder, seconds, how):
 def main():
     bin_dir = sys.argv[1] if len(sys.argv) > 1 else "build/bin"
     root = tempfile.mkdtemp(dir=os.environ.get("TONEFIELD_DESKTOP"), prefix="idle.")
-    recorder = Recorder()
+    recorder = Recorder(RECORDER_MS)
     try:
+        print(f"The recorder asks for {RECORDER_MS} ms of latency.")
         one_set(root, bin_dir, recorder, 60, "streamed")
         one_set(root, bin_dir, recorder, 10, "decoded whole")
     finally:

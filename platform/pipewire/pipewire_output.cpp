@@ -8,12 +8,11 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
+#include "platform/output/banked_device.h"
 #include "platform/output/render_gate.h"
-#include "platform/sdl/sound_bank.h"
 
 namespace platform::pipewire {
 
@@ -56,14 +55,12 @@ std::string errorText(int res) {
 
 // The connection, its thread and the stream; every callback runs with `this` alive, as the
 // destructor stops them all before the members go.
-class PipeWireDevice final : public AudioDevice {
+class PipeWireDevice final : public output::BankedDevice {
  public:
-  explicit PipeWireDevice(Logger& log) : bank_(std::make_shared<sdl::SoundBank>(kRate, log)) {}
-  PipeWireDevice(const PipeWireDevice&) = delete;
-  PipeWireDevice& operator=(const PipeWireDevice&) = delete;
+  explicit PipeWireDevice(Logger& log) : BankedDevice(kRate, log) {}
 
   ~PipeWireDevice() override {
-    bank_->setStoppedCheck(nullptr);
+    forgetStoppedCheck();
     // No render touches the bank's data once the gate is shut.
     gate_.close();
     if (loop_ != nullptr) {
@@ -76,8 +73,7 @@ class PipeWireDevice final : public AudioDevice {
       if (context_ != nullptr) pw_context_destroy(context_);
       pw_thread_loop_destroy(loop_);
     }
-    bank_->setRunning(false);
-    if (std::getenv("TONEFIELD_AUDIO_STATISTICS")) bank_->reportStatistics();
+    stopRendering();
   }
 
   // Connects, checks for an audio output and starts the stream; false with the reason in *why.
@@ -92,18 +88,8 @@ class PipeWireDevice final : public AudioDevice {
     const bool ok = connectLocked(why) && findOutputLocked(why) && startStreamLocked(why);
     pw_thread_loop_unlock(loop_);
     if (!ok) return false;
-    bank_->setStoppedCheck([this] { return stopped(); });
-    bank_->setRunning(true);
+    startRendering([this] { return stopped(); });
     return true;
-  }
-
-  std::unique_ptr<Sound> load(const std::string& path) override { return bank_->load(path); }
-  std::unique_ptr<Sound> loadFrames(const std::string& name, const std::vector<float>& samples,
-                                    int channels, int rate) override {
-    return bank_->loadFrames(name, samples, channels, rate);
-  }
-  void bindToWindow(WindowSystem& window, int /*level*/) override {
-    bank_->followActivation(window);
   }
 
  private:
@@ -237,7 +223,7 @@ class PipeWireDevice final : public AudioDevice {
     if (b->requested != 0) frames = std::min(frames, static_cast<std::uint32_t>(b->requested));
     auto* out = static_cast<float*>(d.data);
     if (gate_.enter()) {
-      bank_->mixer().render(out, frames);
+      mixer().render(out, frames);
       gate_.leave();
     } else {
       std::fill(out, out + 2 * frames, 0.0f);
@@ -264,7 +250,6 @@ class PipeWireDevice final : public AudioDevice {
     return true;
   }
 
-  std::shared_ptr<sdl::SoundBank> bank_;
   output::RenderGate gate_;
   pw_thread_loop* loop_ = nullptr;
   pw_context* context_ = nullptr;

@@ -5,9 +5,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
-#include <cstdlib>
 
-#include "platform/sdl/sound_bank.h"
+#include "platform/output/banked_device.h"
 
 namespace platform::pulse {
 
@@ -26,14 +25,12 @@ constexpr std::uint32_t kRequestFrames = 192;
 
 // The connection, its main loop thread and the stream; every callback runs on that thread with
 // the loop's lock held, and the destructor stops the thread before the members go.
-class PulseDevice final : public AudioDevice {
+class PulseDevice final : public output::BankedDevice {
  public:
-  explicit PulseDevice(Logger& log) : bank_(std::make_shared<sdl::SoundBank>(kRate, log)) {}
-  PulseDevice(const PulseDevice&) = delete;
-  PulseDevice& operator=(const PulseDevice&) = delete;
+  explicit PulseDevice(Logger& log) : BankedDevice(kRate, log) {}
 
   ~PulseDevice() override {
-    bank_->setStoppedCheck(nullptr);
+    forgetStoppedCheck();
     if (loop_ != nullptr) {
       pa_threaded_mainloop_lock(loop_);
       // Held while no callback runs: none renders after this.
@@ -53,8 +50,7 @@ class PulseDevice final : public AudioDevice {
       pa_threaded_mainloop_stop(loop_);
       pa_threaded_mainloop_free(loop_);
     }
-    bank_->setRunning(false);
-    if (std::getenv("TONEFIELD_AUDIO_STATISTICS")) bank_->reportStatistics();
+    stopRendering();
   }
 
   // Connects and starts the stream; false with the reason in *why.
@@ -76,18 +72,8 @@ class PulseDevice final : public AudioDevice {
     const bool ok = connectLocked(why) && startStreamLocked(why);
     pa_threaded_mainloop_unlock(loop_);
     if (!ok) return false;
-    bank_->setStoppedCheck([this] { return stopped(); });
-    bank_->setRunning(true);
+    startRendering([this] { return stopped(); });
     return true;
-  }
-
-  std::unique_ptr<Sound> load(const std::string& path) override { return bank_->load(path); }
-  std::unique_ptr<Sound> loadFrames(const std::string& name, const std::vector<float>& samples,
-                                    int channels, int rate) override {
-    return bank_->loadFrames(name, samples, channels, rate);
-  }
-  void bindToWindow(WindowSystem& window, int /*level*/) override {
-    bank_->followActivation(window);
   }
 
  private:
@@ -163,7 +149,7 @@ class PulseDevice final : public AudioDevice {
       if (self->silenced_)
         std::fill(out, out + 2 * frames, 0.0f);
       else
-        self->bank_->mixer().render(out, frames);
+        self->mixer().render(out, frames);
       pa_stream_write(stream, data, frames * kFrameBytes, nullptr, 0, PA_SEEK_RELATIVE);
       bytes -= frames * kFrameBytes;
     }
@@ -186,7 +172,6 @@ class PulseDevice final : public AudioDevice {
     return true;
   }
 
-  std::shared_ptr<sdl::SoundBank> bank_;
   pa_threaded_mainloop* loop_ = nullptr;
   pa_context* context_ = nullptr;
   pa_stream* stream_ = nullptr;

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -31,9 +32,14 @@ class PointerWarpFilter final : public QAbstractNativeEventFilter {
     xiOpcode_ = queryOpcode("XInputExtension");
     if (xiOpcode_ != 0) readMasterPointers();
     xwayland_ = xwayland_ || queryOpcode("XWAYLAND") != 0;
+    watchRawMotion();
   }
 
   bool onXwayland() const { return xwayland_; }
+
+  ~PointerWarpFilter() override {
+    if (raw_) XCloseDisplay(raw_);
+  }
 
   // Hands each raw motion of Xwayland's relative device to onMotion, and
   // keeps those events from Qt; false, and nothing watched, without such a
@@ -52,10 +58,11 @@ class PointerWarpFilter final : public QAbstractNativeEventFilter {
   // Reads where the pointer stands and warps it with the server grabbed, so
   // that no other client's move can fall between the two. Returns the place
   // the warp took the pointer from: the target itself while the pointer is
-  // still arriving on the window. The warp goes out even when the last event
-  // put the pointer at the target: a move still on its way would otherwise
-  // count as made after this re-centre.
+  // still arriving on the window. Asks the server nothing when the pointer
+  // stands at the target (see standsAtTarget): such a warp would move
+  // nothing and make no event.
   QPoint warp(std::int16_t x, std::int16_t y) {
+    if (standsAtTarget(x, y)) return QPoint(x, y);
     const auto root = static_cast<xcb_window_t>(root_);
     xcb_grab_server(connection_);
     const std::unique_ptr<xcb_query_pointer_reply_t, decltype(&std::free)> where(
@@ -85,8 +92,13 @@ class PointerWarpFilter final : public QAbstractNativeEventFilter {
       }
     }
     if (settlePointerEvent(message, warp_, xiOpcode_, isMaster) == MotionFate::kDrop) return true;
-    return xwayland_ &&
-           gatePointerArrival(message, warp_, warped_, xiOpcode_, arrival_) == MotionFate::kDrop;
+    // Motion held back while the pointer arrives is no sighting.
+    if (xwayland_ &&
+        gatePointerArrival(message, warp_, warped_, xiOpcode_, arrival_) == MotionFate::kDrop) {
+      return true;
+    }
+    notePointerSighting(message, xiOpcode_, sighting_);
+    return false;
   }
 
  private:
@@ -136,6 +148,61 @@ class PointerWarpFilter final : public QAbstractNativeEventFilter {
     if (relativeMotion_ && arrival_.relativeDevice != 0) selectRawMotion(arrival_.relativeDevice);
   }
 
+  // A connection of its own that hears every device's raw motion, wherever
+  // the pointer is and whoever has grabbed it, and is read only by
+  // standsAtTarget: its events wait in the socket and wake nobody. Without
+  // XInput 2.1 there is none, and every re-centre warps.
+  void watchRawMotion() {
+    if (xiOpcode_ == 0) return;
+    raw_ = XOpenDisplay(DisplayString(display_));
+    if (!raw_) return;
+    int major = 2, minor = 1;
+    int opcode = 0, event = 0, error = 0;
+    if (!XQueryExtension(raw_, "XInputExtension", &opcode, &event, &error) ||
+        XIQueryVersion(raw_, &major, &minor) != Success || major < 2 || (major == 2 && minor < 1)) {
+      XCloseDisplay(raw_);
+      raw_ = nullptr;
+      return;
+    }
+    std::array<unsigned char, XIMaskLen(XI_LASTEVENT)> bits{};
+    XISetMask(bits.data(), XI_RawMotion);
+    XIEventMask mask{XIAllDevices, static_cast<int>(bits.size()), bits.data()};
+    XISelectEvents(raw_, DefaultRootWindow(raw_), &mask, 1);
+    XSync(raw_, False);
+  }
+
+  // True when any device has moved the pointer since the last call, or when
+  // that cannot be known; reads what has come without asking the server.
+  bool rawMotionSinceLastLook() {
+    if (!raw_) return true;
+    bool moved = false;
+    while (XEventsQueued(raw_, QueuedAfterReading) > 0) {
+      XEvent event;
+      XNextEvent(raw_, &event);
+      moved = true;
+    }
+    return moved;
+  }
+
+  // The pointer stands at (x, y) when the last event the program handled put
+  // it there and no device has moved it since the previous re-centre. The X
+  // server hands a move's raw event to the watching connection before it
+  // answers the client that made the move, in the same pass as the move's
+  // pointer events: a move that any client can know to have been made is
+  // seen here, even while its pointer event is still on its way to the
+  // window. A move the server has not yet made is one made after this
+  // re-centre, as it would be had the warp gone out. Warps of other clients
+  // make no raw event; the pointer event or the leave they cause updates the
+  // sighting. Under Xwayland, not while the pointer is still arriving.
+  bool standsAtTarget(std::int16_t x, std::int16_t y) {
+    // Looks every time, so that a move before a warp that went out is not
+    // taken for one after it.
+    const bool moved = rawMotionSinceLastLook();
+    const bool arriving = xwayland_ && !arrival_.open;
+    return !moved && !arriving && warped_ && sighting_.known && sighting_.x == x &&
+           sighting_.y == y;
+  }
+
   bool isHierarchyChange(const void* message) const {
     const auto* event = static_cast<const xcb_ge_generic_event_t*>(message);
     return xiOpcode_ != 0 && (event->response_type & 0x7f) == XCB_GE_GENERIC &&
@@ -148,6 +215,8 @@ class PointerWarpFilter final : public QAbstractNativeEventFilter {
   std::uint8_t xiOpcode_ = 0;
   std::vector<std::uint16_t> masters_;
   WarpMark warp_;
+  PointerSighting sighting_;
+  Display* raw_ = nullptr;
   bool warped_ = false;
   // Xwayland names itself by an extension of its own.
   bool xwayland_ = false;

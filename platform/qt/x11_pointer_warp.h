@@ -4,7 +4,8 @@
 // that a move queued before the warp reaches the window at the target and is
 // not handed on at the place the pointer has left. Under Xwayland the filter
 // also holds back the motion that only reports the pointer arriving on the
-// window (see gatePointerArrival).
+// window (see gatePointerArrival). A warp to where the pointer stands, with no
+// move made since the last one, asks the server nothing.
 #pragma once
 
 #include <QPoint>
@@ -17,8 +18,9 @@ namespace platform::qt {
 void installX11PointerWarp();
 
 // Warps the pointer to screen pixel (x, y) through the filter and sets from
-// to where it stood at that moment; false when the filter is not installed or
-// cannot express the target (a scaled screen).
+// to where it stood at that moment (the target itself when it stood there and
+// no request went out); false when the filter is not installed or cannot
+// express the target (a scaled screen).
 bool x11WarpPointer(int x, int y, QPoint& from);
 
 // True when the X server is Xwayland, on a Wayland session; false off X11.

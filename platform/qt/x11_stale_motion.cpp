@@ -12,6 +12,10 @@ constexpr std::uint8_t kCoreMotion = XCB_MOTION_NOTIFY;
 constexpr std::uint16_t kXiButtonPress = 4;
 constexpr std::uint16_t kXiButtonRelease = 5;
 constexpr std::uint16_t kXiMotion = 6;
+constexpr std::uint8_t kCoreEnter = XCB_ENTER_NOTIFY;
+constexpr std::uint8_t kCoreLeave = XCB_LEAVE_NOTIFY;
+constexpr std::uint16_t kXiEnter = 7;
+constexpr std::uint16_t kXiLeave = 8;
 
 // An XI2 device event as xcb hands it over: the wire's first 32 bytes, xcb's
 // full sequence number, then the wire's remaining fields (XI2proto.h's
@@ -38,6 +42,10 @@ struct XiDeviceEvent {
   std::uint16_t sourceId;
 };
 static_assert(sizeof(XiDeviceEvent) == 60);
+// XI2's enter and leave events put their root position where device events do
+// (their sourceid, mode and detail fill the device event's detail); only that
+// is read of them. Core crossing events share the core motion event's layout
+// up to the positions.
 
 // Compares sequence numbers across their wrap from 2^32 to 0.
 bool madeBefore(std::uint32_t sequence, std::uint32_t warpSequence) {
@@ -82,6 +90,28 @@ MotionFate settlePointerEvent(void* xcbEvent, WarpMark& warp, std::uint8_t xiOpc
   if (motion && !isMasterPointer(event.deviceId)) return MotionFate::kDrop;
   if (warp.armed) moveXiEvent(event, warp);
   return MotionFate::kKeep;
+}
+
+void notePointerSighting(const void* xcbEvent, std::uint8_t xiOpcode, PointerSighting& sighting) {
+  const auto* generic = static_cast<const xcb_generic_event_t*>(xcbEvent);
+  const std::uint8_t type = generic->response_type & 0x7f;
+  if (type == kCoreLeave) {
+    sighting.known = false;
+  } else if (type == kCoreMotion || type == kCoreEnter) {
+    const auto& event = *static_cast<const xcb_motion_notify_event_t*>(xcbEvent);
+    sighting = {true, event.root_x, event.root_y};
+  } else if (type == XCB_GE_GENERIC && xiOpcode != 0) {
+    const auto& event = *static_cast<const XiDeviceEvent*>(xcbEvent);
+    if (event.extension != xiOpcode) return;
+    if (event.eventType == kXiLeave) {
+      sighting.known = false;
+    } else if (event.eventType == kXiMotion || event.eventType == kXiEnter) {
+      constexpr std::int32_t kFraction = (1 << 16) - 1;
+      const bool whole = (event.rootX & kFraction) == 0 && (event.rootY & kFraction) == 0;
+      sighting = {whole, static_cast<std::int16_t>(event.rootX >> 16),
+                  static_cast<std::int16_t>(event.rootY >> 16)};
+    }
+  }
 }
 
 MotionFate gatePointerArrival(const void* xcbEvent, const WarpMark& warp, bool warped,

@@ -21,6 +21,14 @@ struct WarpMark {
 
 enum class MotionFate { kKeep, kDrop };
 
+// Where the program last saw the pointer, from the pointer events it has
+// handled, settled ones included (made before a warp, they report its target).
+struct PointerSighting {
+  bool known = false;
+  std::int16_t x = 0;  // root-window pixels
+  std::int16_t y = 0;
+};
+
 // Settles one event, in place: a pointer event (core or XI2 motion, press or
 // release) made before the warp reports the warp's target, keeping its offset
 // into the event window. Drops XI2 motion of devices that are not master
@@ -29,6 +37,13 @@ enum class MotionFate { kKeep, kDrop };
 // event made at or after the warp. xiOpcode is 0 when the server lacks XInput.
 MotionFate settlePointerEvent(void* xcbEvent, WarpMark& warp, std::uint8_t xiOpcode,
                               const std::function<bool(std::uint16_t device)>& isMasterPointer);
+
+// Updates sighting from one settled event that is kept: a motion (core, or
+// XI2 of a master pointer) or an entry puts the pointer at the event's root
+// position, unknown at a fraction of a pixel; a leave makes it unknown, as no
+// more moves reach the program until the pointer comes back. Other events
+// change nothing. xiOpcode is 0 when the server lacks XInput.
+void notePointerSighting(const void* xcbEvent, std::uint8_t xiOpcode, PointerSighting& sighting);
 
 // Under Xwayland, X's pointer is put where the compositor's pointer stands
 // whenever that pointer comes onto the window, and the motion event that

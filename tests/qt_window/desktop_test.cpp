@@ -10,7 +10,9 @@
 #include <ostream>
 #include <thread>
 
+#include <QtGui/qguiapplication_platform.h>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
 #include <QTest>
@@ -20,6 +22,8 @@
 #include "platform/input_codes.h"
 #include "platform/qt/main_window.h"
 #include "platform/qt/qt_pointer.h"
+
+#include <xcb/xcb.h>
 
 // Xlib comes after Qt: its macros (None, Bool, KeyPress...) clash with Qt names.
 #include <X11/Xlib.h>
@@ -293,6 +297,55 @@ TEST_F(DesktopTest, AMoveQueuedBeforeAWarpBackToTheLastPlaceHandsNothingStaleOn)
     EXPECT_EQ(rule.offset, (Move{0, 0}));
     moves.clear();
   }
+}
+
+// Counts the requests the program sends to the X server between two of its
+// own no-operations; the window thread sends nothing else meanwhile.
+struct RequestCount {
+  RequestCount()
+      : connection(qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection()),
+        first(xcb_no_operation(connection).sequence) {}
+  std::uint32_t sinceStart() const { return xcb_no_operation(connection).sequence - first - 1; }
+  xcb_connection_t* connection;
+  std::uint32_t first;
+};
+
+TEST_F(DesktopTest, AWarpToWhereThePointerStandsAsksNothingUntilAHandHasMovedIt) {
+  ASSERT_NE(hand.display, nullptr);
+  startAt(0, 0);
+  const QPoint target = window.mapToGlobal(centre());
+  {
+    const RequestCount count;
+    pointer.setCursorPos(target.x(), target.y());
+    EXPECT_EQ(count.sinceStart(), 0u);
+  }
+  EXPECT_EQ(pointer.positionBeforeLastWarp().x, target.x());
+  // Moves the window has not handled yet, away and back, still send the warp.
+  handTo(4, 3);
+  handTo(0, 0);
+  {
+    const RequestCount count;
+    pointer.setCursorPos(target.x(), target.y());
+    EXPECT_GT(count.sinceStart(), 0u);
+  }
+  EXPECT_EQ(pointer.positionBeforeLastWarp().x, target.x());
+  EXPECT_EQ(pointer.positionBeforeLastWarp().y, target.y());
+  // A move the window has handled sends it too, which finds the pointer there.
+  handTo(6, 2);
+  const Move moved{centre().x() + 6, centre().y() + 2};
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !moves.empty() && moves.back() == moved; }, 10000));
+  {
+    const RequestCount count;
+    pointer.setCursorPos(target.x(), target.y());
+    EXPECT_GT(count.sinceStart(), 0u);
+  }
+  EXPECT_EQ(pointer.positionBeforeLastWarp().x, target.x() + 6);
+  EXPECT_EQ(pointer.positionBeforeLastWarp().y, target.y() + 2);
+  // The warp's own event puts the pointer back at the target: the next asks nothing.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return moves.back() == centreMove(); }, 10000));
+  const RequestCount count;
+  pointer.setCursorPos(target.x(), target.y());
+  EXPECT_EQ(count.sinceStart(), 0u);
 }
 
 TEST_F(DesktopTest, AFastGlideEndsAtTheLatestPlaceWithNoStaleMoveBetween) {

@@ -14,6 +14,8 @@ namespace {
 using platform::qt::ArrivalGate;
 using platform::qt::gatePointerArrival;
 using platform::qt::MotionFate;
+using platform::qt::notePointerSighting;
+using platform::qt::PointerSighting;
 using platform::qt::settlePointerEvent;
 using platform::qt::WarpMark;
 
@@ -216,6 +218,65 @@ TEST(GatePointerArrival, CoreMotionOpensAtTheTargetAndAnOpenGateKeepsEverything)
   XiEvent elsewhere = xiFrom(kXiMotion, kAbsoluteDevice, 3 * kPixel, 4 * kPixel);
   EXPECT_EQ(gatePointerArrival(elsewhere.bytes.data(), warp, true, kXiOpcode, gate),
             MotionFate::kKeep);
+}
+
+struct SightingCase {
+  const char* name;
+  std::uint16_t xiType;  // 0: a core event of coreType
+  std::uint8_t coreType;
+  std::int32_t rootX, rootY;  // XI2: 16.16 fixed point; core: whole pixels
+  PointerSighting expected;
+};
+
+TEST(NotePointerSighting, MotionAndEntriesPlaceThePointerAndLeavesLoseIt) {
+  const PointerSighting before{true, 10, 20};
+  const SightingCase kCases[] = {
+      {"XI2 motion", kXiMotion, 0, 640 * kPixel, 512 * kPixel, {true, 640, 512}},
+      {"XI2 motion at a fraction",
+       kXiMotion,
+       0,
+       640 * kPixel + kPixel / 2,
+       512 * kPixel,
+       {false, 640, 512}},
+      {"XI2 entry", 7, 0, 30 * kPixel, 40 * kPixel, {true, 30, 40}},
+      {"XI2 leave", 8, 0, 30 * kPixel, 40 * kPixel, {false, 10, 20}},
+      {"XI2 press", kXiButtonPress, 0, 30 * kPixel, 40 * kPixel, before},
+      {"core motion", 0, XCB_MOTION_NOTIFY, 641, 513, {true, 641, 513}},
+      {"core entry", 0, XCB_ENTER_NOTIFY, 5, 6, {true, 5, 6}},
+      {"core leave", 0, XCB_LEAVE_NOTIFY, 5, 6, {false, 10, 20}},
+      {"core release", 0, XCB_BUTTON_RELEASE, 5, 6, before},
+      {"a key", 0, XCB_KEY_PRESS, 5, 6, before},
+  };
+  for (const SightingCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    PointerSighting sighting = before;
+    if (c.xiType != 0) {
+      XiEvent event = xiFrom(c.xiType, kMasterPointer, c.rootX, c.rootY);
+      notePointerSighting(event.bytes.data(), kXiOpcode, sighting);
+    } else {
+      xcb_generic_event_t raw{};
+      const auto event = coreEvent(c.coreType, 10, static_cast<std::int16_t>(c.rootX),
+                                   static_cast<std::int16_t>(c.rootY), 0, 0);
+      std::memcpy(&raw, &event, sizeof event);
+      notePointerSighting(&raw, kXiOpcode, sighting);
+    }
+    EXPECT_EQ(sighting.known, c.expected.known);
+    if (c.expected.known) {
+      EXPECT_EQ(sighting.x, c.expected.x);
+      EXPECT_EQ(sighting.y, c.expected.y);
+    }
+  }
+}
+
+TEST(NotePointerSighting, IgnoresOtherExtensionsAndXiWithoutTheExtension) {
+  PointerSighting sighting{true, 10, 20};
+  XiEvent motion = xiFrom(kXiMotion, kMasterPointer, 640 * kPixel, 512 * kPixel);
+  notePointerSighting(motion.bytes.data(), 0, sighting);
+  EXPECT_EQ(sighting.x, 10);
+  motion.put<std::uint8_t>(1, kXiOpcode + 1);
+  notePointerSighting(motion.bytes.data(), kXiOpcode, sighting);
+  EXPECT_TRUE(sighting.known);
+  EXPECT_EQ(sighting.x, 10);
 }
 
 }  // namespace
