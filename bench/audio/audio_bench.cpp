@@ -1,5 +1,6 @@
 // Load and mix costs of the audio layer: a minute-long WAV loaded into a
-// voice next to reading its bytes, and one 512-frame buffer of 17 voices.
+// voice next to reading its bytes, one 512-frame buffer of 17 voices, and a
+// streamed voice decoding a minute-long file to the device rate.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sndfile.h>
