@@ -1,5 +1,6 @@
 // Load and mix costs of the audio layer: a minute-long WAV loaded into a
-// voice next to reading its bytes, and one 512-frame buffer of 17 voices.
+// voice next to reading its bytes, one 512-frame buffer of 17 voices, and a
+// streamed voice decoding a minute-long file to the device rate.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sndfile.h>
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -16,8 +18,10 @@
 #include <vector>
 
 #include "platform/posix/stderr_log.h"
+#include "platform/sdl/loop_decoder.h"
 #include "platform/sdl/mixer.h"
 #include "platform/sdl/sound_bank.h"
+#include "platform/sdl/sound_file.h"
 
 namespace {
 
@@ -55,6 +59,13 @@ std::string minuteFile(int rate) {
   }
   sf_close(f);
   return path;
+}
+
+// Returns the CPU time this thread has used, in seconds.
+double threadCpuSeconds() {
+  timespec t{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 // Returns the resident memory of this process in MB.
@@ -165,6 +176,32 @@ BENCHMARK(mixVoices)
     ->ArgName("gain_change_every_buffer")
     ->Arg(0)
     ->Arg(1)
+    ->Unit(benchmark::kMicrosecond);
+
+// What a streamed voice's decoder thread does: decodes a minute-long file at rate to the
+// device rate in the stream's pieces of 4096 frames, looping.
+void streamDecode(benchmark::State& state) {
+  constexpr std::size_t kPiece = 4096;
+  const std::string path = minuteFile(static_cast<int>(state.range(0)));
+  std::string error;
+  auto file = platform::sdl::SoundFile::open(path, &error);
+  platform::sdl::LoopDecoder decoder(*file, kDeviceRate);
+  std::vector<std::int16_t> out(kPiece * 2);
+  const double start = threadCpuSeconds();
+  for (auto _ : state) {
+    decoder.produce(out.data(), kPiece);
+    benchmark::DoNotOptimize(out.data());
+  }
+  // Shows the share of one core a decoder takes: its CPU time (not the wall clock, which a
+  // busy machine stretches) over the audio time it made.
+  const double produced = static_cast<double>(state.iterations()) * kPiece / kDeviceRate;
+  state.counters["core_percent"] = 100.0 * (threadCpuSeconds() - start) / produced;
+}
+BENCHMARK(streamDecode)
+    ->Name("StreamDecode4096Frames")
+    ->ArgName("file_rate")
+    ->Arg(44100)
+    ->Arg(48000)
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -2,10 +2,12 @@
 """Prints Tonefield's idle CPU with three voices looping next to sox's play
 mixing the same three files, on the same sound server in the same run, with
 the wake-ups behind each figure, the server's own CPU and each stream's
-latency as the server reports it; then each program's threads, by name, with
-their CPU and wake-ups. Runs it for three stereo 44.1 kHz files of 60 s, which
-Tonefield streams, and for three of 10 s, which it decodes whole. Prints
-figures; asserts nothing.
+latency as the server reports it; then each program's threads, each apart
+(threads of one name as "name #n"), with their CPU, wake-ups and id, the
+output's data thread marked. A program's CPU is its threads' time on a CPU as
+the scheduler counts it. Runs it for three stereo 44.1 kHz files of 60 s,
+which Tonefield streams, and for three of 10 s, which it decodes whole.
+Prints figures; asserts nothing.
 
 Runs on the private desktop, whose sound server it measures:
   scripts/with-desktop.sh bench/perf/idle_pair.py BUILD/bin
@@ -46,6 +48,13 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / CLOCK_TICKS  # utime, stime
 
 
+def run_seconds(task):
+    """A thread's time on a CPU, to the nanosecond (the scheduler's own count; utime and
+    stime come in clock ticks, a tenth of a per cent of a 10 s window)."""
+    with open(f"/proc/{task}/schedstat") as f:
+        return int(f.read().split()[0]) / 1e9
+
+
 def threads(pid):
     """{thread id: (name, CPU seconds, context switches)} of pid's threads now;
     a thread's voluntary and involuntary switches are one per wake-up."""
@@ -58,7 +67,7 @@ def threads(pid):
                 name += " (main thread)"  # the window thread, apart from others of its name
             with open(f"/proc/{pid}/task/{task}/status") as f:
                 switches = sum(int(n) for n in re.findall(r"ctxt_switches:\s+(\d+)", f.read()))
-            found[task] = (name, cpu_seconds(f"{pid}/task/{task}"), switches)
+            found[task] = (name, run_seconds(f"{pid}/task/{task}"), switches)
         except (FileNotFoundError, ProcessLookupError):
             continue
     return found
@@ -141,24 +150,30 @@ class Measured:
         self.servers = server_pids()
 
     def run(self, seconds):
-        cpu, before = cpu_seconds(self.pid), threads(self.pid)
+        before = threads(self.pid)
         server = sum(cpu_seconds(p) for p in self.servers)
         start = time.monotonic()
         time.sleep(seconds)
         elapsed = time.monotonic() - start
         after = threads(self.pid)
-        # Per thread name: threads alive over the whole window, summed (three decoders are
-        # one line), with how many there were.
+        # Per thread, alive over the whole window; threads of one name read apart as
+        # "name #1", "name #2", ... in the order of their ids (their order of creation), so
+        # that the same thread of another run of the program gets the same label.
+        by_name = {}
+        for task in sorted((t for t in after if t in before), key=int):
+            by_name.setdefault(after[task][0], []).append(task)
         named = {}
-        for task, (name, seconds_then, switches_then) in after.items():
-            if task not in before:
-                continue
-            count, used, woken = named.get(name, (0, 0.0, 0.0))
-            named[name] = (count + 1, used + (seconds_then - before[task][1]) / elapsed * 100,
-                           woken + (switches_then - before[task][2]) / elapsed)
+        for name, tasks in by_name.items():
+            for n, task in enumerate(tasks, 1):
+                label = name if len(tasks) == 1 else f"{name} #{n}"
+                _, seconds_then, switches_then = after[task]
+                named[label] = ((seconds_then - before[task][1]) / elapsed * 100,
+                                (switches_then - before[task][2]) / elapsed, int(task))
         return {
-            "cpu": (cpu_seconds(self.pid) - cpu) / elapsed * 100,
-            "wakeups": sum(w for _, _, w in named.values()),
+            # Every thread's time in the window; one that ended within it is not counted.
+            "cpu": sum(used - (before[t][1] if t in before else 0.0)
+                       for t, (_, used, _) in after.items()) / elapsed * 100,
+            "wakeups": sum(w for _, w, _ in named.values()),
             "server": (sum(cpu_seconds(p) for p in self.servers) - server) / elapsed * 100,
             "threads": named,
         }
@@ -223,16 +238,22 @@ def median(runs, key):
     return statistics.median(values), min(values), max(values)
 
 
-def print_threads(name, runs):
-    """Each thread name's CPU and wake-ups, median over the runs."""
-    names = sorted({t for r in runs for t in r["threads"]},
-                   key=lambda t: -statistics.median(r["threads"].get(t, (0, 0, 0))[1] for r in runs))
-    for thread in names:
-        counts = {r["threads"].get(thread, (0, 0, 0))[0] for r in runs}
-        cpu = statistics.median(r["threads"].get(thread, (0, 0, 0))[1] for r in runs)
-        woken = statistics.median(r["threads"].get(thread, (0, 0, 0))[2] for r in runs)
-        label = f"{thread} x{max(counts)}" if max(counts) > 1 else thread
-        print(f"      {label:28s} {cpu:8.2f} % {woken:10.0f} /s")
+def print_threads(runs):
+    """Each thread's CPU and wake-ups, median over the runs, with its id in the last run.
+    The thread woken the most is the one the output wakes for every buffer: the output's
+    data thread (the audio server's graph cycle, or SDL's audio thread)."""
+    labels = sorted({t for r in runs for t in r["threads"]},
+                    key=lambda t: -statistics.median(r["threads"].get(t, (0, 0, 0))[0]
+                                                     for r in runs))
+    woken = {t: statistics.median(r["threads"].get(t, (0, 0, 0))[1] for r in runs)
+             for t in labels}
+    data = max(labels, key=lambda t: woken[t]) if labels else None
+    for thread in labels:
+        cpu = statistics.median(r["threads"].get(thread, (0, 0, 0))[0] for r in runs)
+        tid = runs[-1]["threads"].get(thread, (0, 0, 0))[2]
+        note = "  <- the output's data thread (woken the most)" if thread == data else ""
+        print(f"      {thread:28s} {cpu:8.2f} % {woken[thread]:10.0f} /s"
+              f"   tid {tid or '-':>7}{note}")
 
 
 def one_set(root, bin_dir, recorder, seconds, how):
@@ -263,7 +284,7 @@ def one_set(root, bin_dir, recorder, seconds, how):
         heard = "/".join(str(r["heard"]) for r in runs)
         print(f"  {'':34s} voices heard of 3: {heard}; {runs[-1]['stream']}")
         print(f"    per thread, CPU % of a core and wake-ups/s:")
-        print_threads(name, runs)
+        print_threads(runs)
     ours, theirs = results[0][1]["runs"], results[-1][1]["runs"]
     ratio = statistics.median(r["cpu"] for r in ours) / max(
         statistics.median(r["cpu"] for r in theirs), 1e-9)

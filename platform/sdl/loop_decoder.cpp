@@ -19,6 +19,8 @@ LoopDecoder::LoopDecoder(const SoundFile& file, int outRate)
       total_(static_cast<std::size_t>(std::max<long long>(file.frames(), 0))),
       direct_(file.rate() == outRate),
       shorts_(direct_ && file.channels() <= 2 && !file.isFloat()),
+      shortsIn_(!direct_ && file.channels() <= 2 &&
+                (file.info().format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_16),
       reader_(file) {
   const auto oc = static_cast<std::size_t>(channels_);
   if (total_ == 0) {
@@ -33,8 +35,11 @@ LoopDecoder::LoopDecoder(const SoundFile& file, int outRate)
     loopFrames_ = static_cast<std::size_t>(std::llround(static_cast<double>(total_) * ratio));
     prime_ = primeFrames(file.rate(), outRate, total_);
     skip_ = static_cast<std::size_t>(std::llround(static_cast<double>(prime_) * ratio));
-    resampler_ = makeResampler(file.rate(), outRate, oc, &error_);
-    input_.resize(kInputFrames * oc);
+    resampler_ = makeResampler(file.rate(), outRate, oc, &error_, shortsIn_);
+    if (shortsIn_)
+      input16_.resize(kInputFrames * oc);
+    else
+      input_.resize(kInputFrames * oc);
     scratch_.resize(kScratchFrames * oc);
   }
   drop_.resize(kScratchFrames * oc);
@@ -66,6 +71,18 @@ void LoopDecoder::skip(std::size_t frames) {
   }
 }
 
+std::size_t LoopDecoder::readInput(std::size_t frames) {
+  if (!shortsIn_) return readInto(input_.data(), frames);
+  // The file's own 16 bits, which the resampler turns into the floats libsndfile would
+  // give; the frames asked for never go past the file's length.
+  const auto oc = static_cast<std::size_t>(channels_);
+  const sf_count_t got =
+      sf_readf_short(file_.handle(), input16_.data(), static_cast<sf_count_t>(frames));
+  const std::size_t have = got > 0 ? static_cast<std::size_t>(got) : 0;
+  std::fill(input16_.data() + have * oc, input16_.data() + frames * oc, std::int16_t{0});
+  return frames;
+}
+
 std::size_t LoopDecoder::readInto(float* dst, std::size_t frames) {
   const auto oc = static_cast<std::size_t>(channels_);
   const std::size_t got = reader_.next(frames);
@@ -89,7 +106,17 @@ void LoopDecoder::produce(std::int16_t* out, std::size_t frames) {
   while (done < frames) {
     if (kept_ == loopFrames_) restart();
     if (scratchAt_ == scratchEnd_) {
-      resampleStep();
+      if (made_ >= skip_) {
+        // Past the priming every frame up to the loop's end is kept: the resampler writes
+        // straight into out, with no room for more than the pass holds.
+        std::size_t from = 0;
+        const std::size_t n =
+            resampleStep(out + done * oc, std::min(frames - done, loopFrames_ - kept_), &from);
+        kept_ += n;
+        done += n;
+      } else {
+        scratchEnd_ = resampleStep(scratch_.data(), kScratchFrames, &scratchAt_);
+      }
       continue;
     }
     const std::size_t n = std::min({frames - done, scratchEnd_ - scratchAt_, loopFrames_ - kept_});
@@ -125,16 +152,16 @@ void LoopDecoder::produceDirect(std::int16_t* out, std::size_t frames) {
   }
 }
 
-void LoopDecoder::readInput() {
+void LoopDecoder::nextInput() {
   std::size_t n = 0;
   switch (phase_) {
     case Phase::kPrime:
-      n = readInto(input_.data(), prime_);
+      n = readInput(prime_);
       phase_ = Phase::kBody;
       reader_.seek(0);
       break;
     case Phase::kBody:
-      n = readInto(input_.data(), std::min(kInputFrames, total_ - position_));
+      n = readInput(std::min(kInputFrames, total_ - position_));
       position_ += n;
       if (position_ == total_) {
         phase_ = Phase::kTail;
@@ -142,7 +169,7 @@ void LoopDecoder::readInput() {
       }
       break;
     case Phase::kTail:
-      n = readInto(input_.data(), prime_);
+      n = readInput(prime_);
       phase_ = Phase::kFlush;
       break;
     case Phase::kFlush:
@@ -152,28 +179,30 @@ void LoopDecoder::readInput() {
   inputFrames_ = n;
 }
 
-void LoopDecoder::resampleStep() {
+std::size_t LoopDecoder::resampleStep(std::int16_t* dst, std::size_t room, std::size_t* from) {
   const auto oc = static_cast<std::size_t>(channels_);
-  if (inputAt_ == inputFrames_ && phase_ != Phase::kFlush) readInput();
+  if (inputAt_ == inputFrames_ && phase_ != Phase::kFlush) nextInput();
   const bool flushing = inputAt_ == inputFrames_;
+  const void* in = nullptr;
+  if (!flushing)
+    in = shortsIn_ ? static_cast<const void*>(input16_.data() + inputAt_ * oc)
+                   : static_cast<const void*>(input_.data() + inputAt_ * oc);
   std::size_t taken = 0, got = 0;
-  const soxr_error_t e = soxr_process(
-      resampler_.get(), flushing ? nullptr : input_.data() + inputAt_ * oc,
-      flushing ? 0 : inputFrames_ - inputAt_, &taken, scratch_.data(), kScratchFrames, &got);
+  const soxr_error_t e = soxr_process(resampler_.get(), in, flushing ? 0 : inputFrames_ - inputAt_,
+                                      &taken, dst, room, &got);
   if (e) got = 0;
   inputAt_ += taken;
   if (flushing && got == 0) {
     // The resampler has given all it will; silence completes the pass.
-    got = std::min(kScratchFrames, loopFrames_ - kept_);
-    std::fill_n(scratch_.data(), got * oc, std::int16_t{0});
+    got = std::min(room, loopFrames_ - kept_);
+    std::fill_n(dst, got * oc, std::int16_t{0});
     made_ = std::max(made_, skip_);
   }
   // Keeps the output of the file itself, without the priming on either side.
-  const std::size_t from = std::clamp(skip_, made_, made_ + got) - made_;
+  *from = std::clamp(skip_, made_, made_ + got) - made_;
   const std::size_t end = std::clamp(skip_ + loopFrames_, made_, made_ + got) - made_;
   made_ += got;
-  scratchAt_ = from;
-  scratchEnd_ = end;
+  return end;
 }
 
 }  // namespace platform::sdl

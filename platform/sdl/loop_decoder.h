@@ -37,19 +37,23 @@ class LoopDecoder {
   enum class Phase { kPrime, kBody, kTail, kFlush };
 
   void produceDirect(std::int16_t* out, std::size_t frames);
-  // Fills scratch_ with the next output of the resampler.
-  void resampleStep();
-  // Reads the next input frames of the current phase into input_.
-  void readInput();
-  // Reads frames into dst, silence past a short read; returns frames.
+  // Writes the resampler's next output, at most room frames, to dst; the frames of it
+  // kept are [*from, the frames returned).
+  std::size_t resampleStep(std::int16_t* dst, std::size_t room, std::size_t* from);
+  // Reads the next input frames of the current phase into the resampler's input.
+  void nextInput();
+  // Reads frames into the resampler's input, silence past a short read; returns frames.
+  std::size_t readInput(std::size_t frames);
+  // Reads float frames into dst, silence past a short read; returns frames.
   std::size_t readInto(float* dst, std::size_t frames);
 
   const SoundFile& file_;
   int channels_;
   std::size_t total_;  // frames of the file
   std::size_t loopFrames_ = 0;
-  bool direct_;  // no resampling
-  bool shorts_;  // no resampling and no down-mix: libsndfile gives 16 bits
+  bool direct_;    // no resampling
+  bool shorts_;    // no resampling and no down-mix: libsndfile gives 16 bits
+  bool shortsIn_;  // 16-bit frames without a down-mix, resampled as read, without floats
   std::string error_;
   FoldingReader reader_;
   Resampler resampler_;
@@ -62,6 +66,7 @@ class LoopDecoder {
 
   std::size_t prime_ = 0, skip_ = 0;
   std::vector<float> input_;
+  std::vector<std::int16_t> input16_;  // input_'s place with shortsIn_
   std::size_t inputAt_ = 0, inputFrames_ = 0;
   std::vector<std::int16_t> scratch_, drop_;
   std::size_t scratchAt_ = 0, scratchEnd_ = 0;

@@ -12,8 +12,9 @@ std::size_t primeFrames(int inRate, int outRate, std::size_t total) {
   return std::min(prime, total);
 }
 
-Resampler makeResampler(int inRate, int outRate, std::size_t channels, std::string* error) {
-  soxr_io_spec_t format = soxr_io_spec(SOXR_FLOAT32_I, SOXR_INT16_I);
+Resampler makeResampler(int inRate, int outRate, std::size_t channels, std::string* error,
+                        bool shortsIn) {
+  soxr_io_spec_t format = soxr_io_spec(shortsIn ? SOXR_INT16_I : SOXR_FLOAT32_I, SOXR_INT16_I);
   format.flags |= SOXR_NO_DITHER;
   const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
   soxr_error_t err = nullptr;

@@ -1,5 +1,5 @@
-// The resampler every decoding path uses: float frames in, 16-bit frames out,
-// high quality, no dither.
+// The resampler every decoding path uses: float (or 16-bit) frames in, 16-bit
+// frames out, high quality, no dither.
 #pragma once
 
 #include <soxr.h>
@@ -26,8 +26,10 @@ using Resampler = std::unique_ptr<soxr, SoxrCloser>;
 // the output keeps the file's own timing.
 std::size_t primeFrames(int inRate, int outRate, std::size_t total);
 
-// Null with *error set when soxr refuses.
-Resampler makeResampler(int inRate, int outRate, std::size_t channels, std::string* error);
+// Null with *error set when soxr refuses. With shortsIn, takes 16-bit frames, which
+// it converts to exactly the floats libsndfile would give for them.
+Resampler makeResampler(int inRate, int outRate, std::size_t channels, std::string* error,
+                        bool shortsIn = false);
 
 // Converts a float sample of full scale 1 to 16 bits, clipping.
 std::int16_t toInt16(float v);

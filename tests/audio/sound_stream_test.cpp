@@ -80,6 +80,9 @@ struct StreamCase {
 
 constexpr StreamCase kStreamCases[] = {
     {"s16-stereo-48k", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 48000, 0},
+    // 16 bits resampled: the resampler reads the file's own samples, not floats.
+    {"s16-stereo-44k", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, 1},
+    {"s16-mono-32k", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 32000, 1},
     {"s24-stereo-96k", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 2, 96000, 1},
     {"float-6ch-44k", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 6, 44100, 1},
     {"ima-adpcm-mono-22k", SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, 1, 22050, 1},
