@@ -14,16 +14,14 @@ namespace {
 
 constexpr int kRate = 48000;
 constexpr std::uint32_t kFrameBytes = 2 * sizeof(float);
-// The stream holds 9 ms of the mix and the sink follows the server's default for a stream without
-// latency flags: it keeps the target less two requests (7 ms) and asks for more each time it has
-// taken a block. The server reports 9 ms + sink 4-5.5 ms, Tonefield wakes about 160 times a
-// second at 2.1 % of a core and the server spends 6 % on it. Asking early (EARLY_REQUESTS) at
-// 4 ms a request keeps the sink at its own latency but woke Tonefield 275 times a second at 3.2 %
-// (server 10 %), for 12 ms + sink 2-4 ms: the server holds such a stream at three requests. A
-// larger request within the same target raised the reported latency to 18 ms; a sink following
-// a 12 ms target (ADJUST_LATENCY) cost the server 40 % of a core.
-constexpr std::uint32_t kTargetFrames = 432;
-constexpr std::uint32_t kRequestFrames = 48;
+// The stream holds 8 ms of the mix and is asked for more each time 4 ms have played, early
+// (the sink keeps its own latency instead of following the stream's): the server reports
+// 12 ms + 1.7 ms for the stream, Tonefield wakes about 260 times a second, and the server spends
+// 12.5 % of a core on it. Letting the sink follow a 12 ms target (ADJUST_LATENCY) reported 9.4 ms
+// at 3.4 % for Tonefield but cost the server 40 % of a core, woken as often as the sink's buffer
+// is that short; the whole listening then cost more than twice as much.
+constexpr std::uint32_t kTargetFrames = 384;
+constexpr std::uint32_t kRequestFrames = 192;
 
 // The connection, its main loop thread and the stream; every callback runs on that thread with
 // the loop's lock held, and the destructor stops the thread before the members go.
@@ -112,8 +110,8 @@ class PulseDevice final : public output::BankedDevice {
     attr.prebuf = static_cast<std::uint32_t>(-1);
     attr.minreq = kRequestFrames * kFrameBytes;
     attr.fragsize = static_cast<std::uint32_t>(-1);
-    // No latency flags: the sink's buffer is the target less two requests, above.
-    const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_NOFLAGS);
+    // Requests come early enough for the target without shortening the sink's own buffer.
+    const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_EARLY_REQUESTS);
     if (pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) < 0)
       return fail(why, "cannot connect the stream: " + contextError());
     for (;;) {
