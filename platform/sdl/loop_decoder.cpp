@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 namespace platform::sdl {
 
@@ -14,8 +15,7 @@ constexpr std::size_t kScratchFrames = 8192;
 }  // namespace
 
 LoopDecoder::LoopDecoder(const SoundFile& file, int outRate)
-    : file_(file),
-      channels_(file.outChannels()),
+    : channels_(file.outChannels()),
       total_(static_cast<std::size_t>(std::max<long long>(file.frames(), 0))),
       direct_(file.rate() == outRate),
       shorts_(direct_ && file.channels() <= 2 && !file.isFloat()),
@@ -71,25 +71,25 @@ void LoopDecoder::skip(std::size_t frames) {
   }
 }
 
-std::size_t LoopDecoder::readInput(std::size_t frames) {
-  if (!shortsIn_) return readInto(input_.data(), frames);
-  // The file's own 16 bits, which the resampler turns into the floats libsndfile would
-  // give; the frames asked for never go past the file's length.
+template <typename Sample>
+std::size_t LoopDecoder::readInto(Sample* dst, std::size_t frames) {
   const auto oc = static_cast<std::size_t>(channels_);
-  const sf_count_t got =
-      sf_readf_short(file_.handle(), input16_.data(), static_cast<sf_count_t>(frames));
-  const std::size_t have = got > 0 ? static_cast<std::size_t>(got) : 0;
-  std::fill(input16_.data() + have * oc, input16_.data() + frames * oc, std::int16_t{0});
+  std::size_t got = 0;
+  if constexpr (std::is_same_v<Sample, std::int16_t>) {
+    got = reader_.nextShorts(dst, frames);
+  } else {
+    got = reader_.next(frames);
+    std::copy_n(reader_.frames(), got * oc, dst);
+  }
+  // A short read inside the file's length: silence keeps the loop's length.
+  std::fill(dst + got * oc, dst + frames * oc, Sample{0});
   return frames;
 }
 
-std::size_t LoopDecoder::readInto(float* dst, std::size_t frames) {
-  const auto oc = static_cast<std::size_t>(channels_);
-  const std::size_t got = reader_.next(frames);
-  std::copy_n(reader_.frames(), got * oc, dst);
-  // A short read inside the file's length: silence keeps the loop's length.
-  std::fill(dst + got * oc, dst + frames * oc, 0.0f);
-  return frames;
+std::size_t LoopDecoder::readInput(std::size_t frames) {
+  // With shortsIn_ the file's own 16 bits, which the resampler turns into the floats
+  // libsndfile would give.
+  return shortsIn_ ? readInto(input16_.data(), frames) : readInto(input_.data(), frames);
 }
 
 void LoopDecoder::produce(std::int16_t* out, std::size_t frames) {
@@ -140,9 +140,7 @@ void LoopDecoder::produceDirect(std::int16_t* out, std::size_t frames) {
     std::int16_t* to = out + done * oc;
     if (shorts_) {
       // As the whole decoding reads such files: libsndfile's own conversion to 16 bits.
-      const sf_count_t got = sf_readf_short(file_.handle(), to, static_cast<sf_count_t>(n));
-      const std::size_t have = got > 0 ? static_cast<std::size_t>(got) : 0;
-      std::fill(to + have * oc, to + n * oc, std::int16_t{0});
+      readInto(to, n);
     } else {
       readInto(input_.data(), n);
       for (std::size_t i = 0; i < n * oc; ++i) to[i] = toInt16(input_[i]);

@@ -44,10 +44,11 @@ class LoopDecoder {
   void nextInput();
   // Reads frames into the resampler's input, silence past a short read; returns frames.
   std::size_t readInput(std::size_t frames);
-  // Reads float frames into dst, silence past a short read; returns frames.
-  std::size_t readInto(float* dst, std::size_t frames);
+  // Reads frames of the file into dst, float or 16-bit (only with shorts_ or shortsIn_),
+  // silence past a short read; returns frames.
+  template <typename Sample>
+  std::size_t readInto(Sample* dst, std::size_t frames);
 
-  const SoundFile& file_;
   int channels_;
   std::size_t total_;  // frames of the file
   std::size_t loopFrames_ = 0;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -100,16 +101,30 @@ FoldingReader::FoldingReader(const SoundFile& file, SNDFILE* handle)
       raw_(kChunkFrames * static_cast<std::size_t>(channels_)),
       folded_(downMix_ ? kChunkFrames * static_cast<std::size_t>(outChannels_) : 0) {}
 
+std::size_t FoldingReader::within(std::size_t most) const {
+  if (limit_ < 0) return most;
+  return static_cast<std::size_t>(
+      std::clamp<long long>(limit_ - position_, 0, static_cast<long long>(most)));
+}
+
 std::size_t FoldingReader::next(std::size_t most) {
-  most = std::min(most, kChunkFrames);
-  if (limit_ >= 0)
-    most = static_cast<std::size_t>(
-        std::clamp<long long>(limit_ - position_, 0, static_cast<long long>(most)));
+  most = within(std::min(most, kChunkFrames));
   if (most == 0) return 0;
   const sf_count_t n = sf_readf_float(f_, raw_.data(), static_cast<sf_count_t>(most));
   const std::size_t got = n > 0 ? static_cast<std::size_t>(n) : 0;
   position_ += static_cast<long long>(got);
   if (downMix_) downMix_->apply(raw_.data(), folded_.data(), got);
+  return got;
+}
+
+std::size_t FoldingReader::nextShorts(std::int16_t* to, std::size_t most) {
+  // A down-mix folds floats; 16-bit frames are the file's own channels.
+  assert(!downMix_ && channels_ <= 2);
+  most = within(most);
+  if (most == 0) return 0;
+  const sf_count_t n = sf_readf_short(f_, to, static_cast<sf_count_t>(most));
+  const std::size_t got = n > 0 ? static_cast<std::size_t>(n) : 0;
+  position_ += static_cast<long long>(got);
   return got;
 }
 

@@ -6,6 +6,7 @@
 #include <sndfile.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,8 +53,9 @@ class SoundFile {
   std::unique_ptr<DownMix> downMix_;  // null for one or two channels
 };
 
-// Reads a file in chunks of float frames folded to its output channels, never
-// past the frames it truly holds.
+// Reads a file in chunks of float frames folded to its output channels, or as
+// libsndfile's 16-bit samples where it has at most two channels, never past the
+// frames it truly holds.
 class FoldingReader {
  public:
   static constexpr std::size_t kChunkFrames = 16384;
@@ -64,11 +66,19 @@ class FoldingReader {
 
   // Returns the number of frames read into frames(); 0 at the end.
   std::size_t next(std::size_t most = kChunkFrames);
+  // Reads at most most frames into to as libsndfile converts them to 16 bits, with
+  // the same limit and position as next; returns the frames read, 0 at the end.
+  // Only for a file of one or two channels, which needs no down-mix: to holds most
+  // frames of the file's own channels.
+  std::size_t nextShorts(std::int16_t* to, std::size_t most);
   // Moves to frame; false when the file cannot seek there.
   bool seek(long long frame);
   const float* frames() const { return downMix_ ? folded_.data() : raw_.data(); }
 
  private:
+  // most cut to the frames left before the file's length.
+  std::size_t within(std::size_t most) const;
+
   SNDFILE* f_;
   const DownMix* downMix_;
   int channels_, outChannels_;
