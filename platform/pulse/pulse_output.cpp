@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 
 #include "platform/output/banked_device.h"
 
@@ -20,14 +22,34 @@ constexpr std::uint32_t kFrameBytes = 2 * sizeof(float);
 // 12.5 % of a core on it. Letting the sink follow a 12 ms target (ADJUST_LATENCY) reported 9.4 ms
 // at 3.4 % for Tonefield but cost the server 40 % of a core, woken as often as the sink's buffer
 // is that short; the whole listening then cost more than twice as much.
+//
+// Each time the server reports an underflow (it ran out of the mix and played silence, the output
+// thread not having been woken in time), the target doubles, up to three times the first (the
+// server then reports 36 ms): a loaded machine clicks once or twice instead of on and on, and an
+// idle one keeps the short buffer.
 constexpr std::uint32_t kTargetFrames = 384;
-constexpr std::uint32_t kRequestFrames = 192;
+constexpr std::uint32_t kLongestTargetFrames = 3 * kTargetFrames;
+
+// Asks for the target with requests each half of it.
+pa_buffer_attr attributesFor(std::uint32_t targetFrames) {
+  pa_buffer_attr attr{};
+  attr.maxlength = static_cast<std::uint32_t>(-1);
+  attr.tlength = targetFrames * kFrameBytes;
+  attr.prebuf = static_cast<std::uint32_t>(-1);
+  attr.minreq = targetFrames / 2 * kFrameBytes;
+  attr.fragsize = static_cast<std::uint32_t>(-1);
+  return attr;
+}
+
+std::string milliseconds(std::uint32_t bytes) {
+  return std::to_string(bytes / kFrameBytes * 1000 / kRate) + " ms";
+}
 
 // The connection, its main loop thread and the stream; every callback runs on that thread with
 // the loop's lock held, and the destructor stops the thread before the members go.
 class PulseDevice final : public output::BankedDevice {
  public:
-  explicit PulseDevice(Logger& log) : BankedDevice(kRate, log) {}
+  explicit PulseDevice(Logger& log) : BankedDevice(kRate, log), log_(log) {}
 
   ~PulseDevice() override {
     forgetStoppedCheck();
@@ -49,6 +71,12 @@ class PulseDevice final : public output::BankedDevice {
       pa_threaded_mainloop_unlock(loop_);
       pa_threaded_mainloop_stop(loop_);
       pa_threaded_mainloop_free(loop_);
+    }
+    // The loop thread has ended: what it counted is this thread's to read.
+    if (std::getenv("TONEFIELD_AUDIO_STATISTICS")) {
+      log_.log("audio output underflows: " + std::to_string(underflows_) + ", buffer " +
+               milliseconds(firstTargetBytes_) + " at the start, " + milliseconds(targetBytes_) +
+               " at the end");
     }
     stopRendering();
   }
@@ -104,19 +132,19 @@ class PulseDevice final : public output::BankedDevice {
     if (stream_ == nullptr) return fail(why, "cannot make a stream: " + contextError());
     pa_stream_set_state_callback(stream_, &PulseDevice::onStreamState, this);
     pa_stream_set_write_callback(stream_, &PulseDevice::onWrite, this);
-    pa_buffer_attr attr{};
-    attr.maxlength = static_cast<std::uint32_t>(-1);
-    attr.tlength = kTargetFrames * kFrameBytes;
-    attr.prebuf = static_cast<std::uint32_t>(-1);
-    attr.minreq = kRequestFrames * kFrameBytes;
-    attr.fragsize = static_cast<std::uint32_t>(-1);
+    pa_stream_set_underflow_callback(stream_, &PulseDevice::onUnderflow, this);
+    const pa_buffer_attr attr = attributesFor(askedFrames_);
     // Requests come early enough for the target without shortening the sink's own buffer.
     const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_EARLY_REQUESTS);
     if (pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) < 0)
       return fail(why, "cannot connect the stream: " + contextError());
     for (;;) {
       const pa_stream_state_t state = pa_stream_get_state(stream_);
-      if (state == PA_STREAM_READY) return true;
+      if (state == PA_STREAM_READY) {
+        noteGrantedTarget();
+        firstTargetBytes_ = targetBytes_;
+        return true;
+      }
       if (!PA_STREAM_IS_GOOD(state)) return fail(why, "no output: " + contextError());
       pa_threaded_mainloop_wait(loop_);
     }
@@ -155,6 +183,25 @@ class PulseDevice final : public output::BankedDevice {
     }
   }
 
+  static void onUnderflow(pa_stream* stream, void* user) {
+    auto* self = static_cast<PulseDevice*>(user);
+    ++self->underflows_;
+    if (self->askedFrames_ >= kLongestTargetFrames) return;
+    self->askedFrames_ = std::min(2 * self->askedFrames_, kLongestTargetFrames);
+    const pa_buffer_attr attr = attributesFor(self->askedFrames_);
+    pa_operation* op = pa_stream_set_buffer_attr(stream, &attr, &PulseDevice::onTargetSet, self);
+    if (op != nullptr) pa_operation_unref(op);
+  }
+  static void onTargetSet(pa_stream* /*stream*/, int success, void* user) {
+    if (success != 0) static_cast<PulseDevice*>(user)->noteGrantedTarget();
+  }
+  // What the server made of the target asked for, which it may round up.
+  void noteGrantedTarget() {
+    if (const pa_buffer_attr* granted = pa_stream_get_buffer_attr(stream_)) {
+      targetBytes_ = granted->tlength;
+    }
+  }
+
   void markLost() {
     // release: pairs with the acquire in stopped(); the loop's lock orders the rest.
     lost_.store(true, std::memory_order_release);
@@ -175,8 +222,12 @@ class PulseDevice final : public output::BankedDevice {
   pa_threaded_mainloop* loop_ = nullptr;
   pa_context* context_ = nullptr;
   pa_stream* stream_ = nullptr;
+  Logger& log_;
   // Guarded by the loop's lock.
   bool silenced_ = false;
+  std::uint32_t askedFrames_ = kTargetFrames;
+  std::uint32_t firstTargetBytes_ = 0, targetBytes_ = 0;
+  long underflows_ = 0;
   // Set on the loop thread when the connection or the stream fails; read on the window thread.
   std::atomic<bool> lost_{false};
 };
