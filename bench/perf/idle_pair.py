@@ -7,10 +7,12 @@ latency as the server reports it; then each program's threads, each apart
 output's data thread marked. A program's CPU is its threads' time on a CPU as
 the scheduler counts it. Runs it for three stereo 44.1 kHz files of 60 s,
 which Tonefield streams, and for three of 10 s, which it decodes whole.
-Prints figures; asserts nothing.
+On PulseAudio, with pulse_silence given, also a client that plays silence on a
+stream of Tonefield's own settings and does nothing else: what the wake-ups of
+that latency cost by themselves. Prints figures; asserts nothing.
 
 Runs on the private desktop, whose sound server it measures:
-  scripts/with-desktop.sh bench/perf/idle_pair.py BUILD/bin
+  scripts/with-desktop.sh bench/perf/idle_pair.py BUILD/bin [BUILD/bench/perf/pulse_silence]
   TONEFIELD_AUDIO_SERVER=pipewire scripts/with-desktop.sh bench/perf/idle_pair.py BUILD/bin
 or: cmake --build build --target bench_idle (both servers)"""
 import json
@@ -256,13 +258,15 @@ def print_threads(runs):
               f"   tid {tid or '-':>7}{note}")
 
 
-def one_set(root, bin_dir, recorder, seconds, how):
+def one_set(root, bin_dir, silence, recorder, seconds, how):
     folder, files = program_folder(root, bin_dir, seconds)
     pipewire = "PipeWire" in server_name()
     players = [("Tonefield, its chosen output", lambda: run_tonefield(folder, None))]
     if pipewire:
         players.append(("Tonefield, SDL pulseaudio driver",
                         lambda: run_tonefield(folder, "pulseaudio")))
+    elif silence:
+        players.append(("silence at Tonefield's settings", lambda: subprocess.Popen([silence])))
     players.append(("sox play -m of the same three", lambda: run_play(files)))
     results = [(name, {}) for name, _ in players]
     # Rounds alternate the players, so a busy moment costs them alike.
@@ -293,12 +297,13 @@ def one_set(root, bin_dir, recorder, seconds, how):
 
 def main():
     bin_dir = sys.argv[1] if len(sys.argv) > 1 else "build/bin"
+    silence = sys.argv[2] if len(sys.argv) > 2 else None
     root = tempfile.mkdtemp(dir=os.environ.get("TONEFIELD_DESKTOP"), prefix="idle.")
     recorder = Recorder(RECORDER_MS)
     try:
         print(f"The recorder asks for {RECORDER_MS} ms of latency.")
-        one_set(root, bin_dir, recorder, 60, "streamed")
-        one_set(root, bin_dir, recorder, 10, "decoded whole")
+        one_set(root, bin_dir, silence, recorder, 60, "streamed")
+        one_set(root, bin_dir, silence, recorder, 10, "decoded whole")
     finally:
         recorder.stop()
         shutil.rmtree(root, ignore_errors=True)

@@ -2,7 +2,8 @@
 //   audio_probe open
 //     exit 0 when the default device opens, 3 when there is none
 //   audio_probe play FILE VOLUME PAN SECONDS [--inactive-after SECONDS]
-//     plays FILE looping at VOLUME and PAN; optionally deactivates the window
+//     plays FILE looping at VOLUME and PAN; optionally deactivates the window. With SECONDS
+//     given as "-", says "playing" and plays until a line or the end comes on stdin
 //   audio_probe lose FILE LONG-FILE
 //     plays FILE looping, says "playing", and once a line comes on stdin (the sound server
 //     having gone meanwhile) loads, plays and drops FILE, and now and then LONG-FILE, many
@@ -129,7 +130,12 @@ int main(int argc, char** argv) {
   sound->setPan(std::atoi(args[3].c_str()));
   sound->play(true);
   const double seconds = std::atof(args[4].c_str());
-  if (args.size() == 7) {
+  if (args[4] == "-") {
+    std::printf("playing\n");
+    std::fflush(stdout);
+    std::string line;
+    std::getline(std::cin, line);
+  } else if (args.size() == 7) {
     const double inactiveAfter = std::atof(args[6].c_str());
     sleepSeconds(inactiveAfter);
     window.activate(false);

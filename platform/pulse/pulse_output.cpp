@@ -5,29 +5,25 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 
 #include "platform/output/banked_device.h"
+#include "platform/pulse/stream_settings.h"
 
 namespace platform::pulse {
 
 namespace {
 
-constexpr int kRate = 48000;
-constexpr std::uint32_t kFrameBytes = 2 * sizeof(float);
-// The stream holds 8 ms of the mix and is asked for more each time 4 ms have played, early
-// (the sink keeps its own latency instead of following the stream's): the server reports
-// 12 ms + 1.7 ms for the stream, Tonefield wakes about 260 times a second, and the server spends
-// 12.5 % of a core on it. Letting the sink follow a 12 ms target (ADJUST_LATENCY) reported 9.4 ms
-// at 3.4 % for Tonefield but cost the server 40 % of a core, woken as often as the sink's buffer
-// is that short; the whole listening then cost more than twice as much.
-constexpr std::uint32_t kTargetFrames = 384;
-constexpr std::uint32_t kRequestFrames = 192;
+std::string milliseconds(std::uint32_t bytes) {
+  return std::to_string(bytes / kFrameBytes * 1000 / kRate) + " ms";
+}
 
 // The connection, its main loop thread and the stream; every callback runs on that thread with
 // the loop's lock held, and the destructor stops the thread before the members go.
 class PulseDevice final : public output::BankedDevice {
  public:
-  explicit PulseDevice(Logger& log) : BankedDevice(kRate, log) {}
+  explicit PulseDevice(Logger& log) : BankedDevice(kRate, log), log_(log) {}
 
   ~PulseDevice() override {
     forgetStoppedCheck();
@@ -49,6 +45,12 @@ class PulseDevice final : public output::BankedDevice {
       pa_threaded_mainloop_unlock(loop_);
       pa_threaded_mainloop_stop(loop_);
       pa_threaded_mainloop_free(loop_);
+    }
+    // The loop thread has ended: what it counted is this thread's to read.
+    if (std::getenv("TONEFIELD_AUDIO_STATISTICS")) {
+      log_.log("audio output underflows: " + std::to_string(underflows_) + ", buffer " +
+               milliseconds(firstTargetBytes_) + " at the start, " + milliseconds(targetBytes_) +
+               " at the end");
     }
     stopRendering();
   }
@@ -94,29 +96,25 @@ class PulseDevice final : public output::BankedDevice {
   }
 
   bool startStreamLocked(std::string* why) {
-    pa_sample_spec sample{};
-    sample.format = PA_SAMPLE_FLOAT32LE;
-    sample.rate = kRate;
-    sample.channels = 2;
+    const pa_sample_spec sample = sampleSpec();
     pa_channel_map map{};
     pa_channel_map_init_stereo(&map);
     stream_ = pa_stream_new(context_, "Tonefield", &sample, &map);
     if (stream_ == nullptr) return fail(why, "cannot make a stream: " + contextError());
     pa_stream_set_state_callback(stream_, &PulseDevice::onStreamState, this);
     pa_stream_set_write_callback(stream_, &PulseDevice::onWrite, this);
-    pa_buffer_attr attr{};
-    attr.maxlength = static_cast<std::uint32_t>(-1);
-    attr.tlength = kTargetFrames * kFrameBytes;
-    attr.prebuf = static_cast<std::uint32_t>(-1);
-    attr.minreq = kRequestFrames * kFrameBytes;
-    attr.fragsize = static_cast<std::uint32_t>(-1);
+    pa_stream_set_underflow_callback(stream_, &PulseDevice::onUnderflow, this);
+    const pa_buffer_attr attr = attributesFor(askedFrames_);
     // Requests come early enough for the target without shortening the sink's own buffer.
-    const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_EARLY_REQUESTS);
-    if (pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) < 0)
+    if (pa_stream_connect_playback(stream_, nullptr, &attr, kStreamFlags, nullptr, nullptr) < 0)
       return fail(why, "cannot connect the stream: " + contextError());
     for (;;) {
       const pa_stream_state_t state = pa_stream_get_state(stream_);
-      if (state == PA_STREAM_READY) return true;
+      if (state == PA_STREAM_READY) {
+        noteGrantedTarget();
+        firstTargetBytes_ = targetBytes_;
+        return true;
+      }
       if (!PA_STREAM_IS_GOOD(state)) return fail(why, "no output: " + contextError());
       pa_threaded_mainloop_wait(loop_);
     }
@@ -155,6 +153,25 @@ class PulseDevice final : public output::BankedDevice {
     }
   }
 
+  static void onUnderflow(pa_stream* stream, void* user) {
+    auto* self = static_cast<PulseDevice*>(user);
+    ++self->underflows_;
+    if (self->askedFrames_ >= kLongestTargetFrames) return;
+    self->askedFrames_ = std::min(2 * self->askedFrames_, kLongestTargetFrames);
+    const pa_buffer_attr attr = attributesFor(self->askedFrames_);
+    pa_operation* op = pa_stream_set_buffer_attr(stream, &attr, &PulseDevice::onTargetSet, self);
+    if (op != nullptr) pa_operation_unref(op);
+  }
+  static void onTargetSet(pa_stream* /*stream*/, int success, void* user) {
+    if (success != 0) static_cast<PulseDevice*>(user)->noteGrantedTarget();
+  }
+  // What the server made of the target asked for, which it may round up.
+  void noteGrantedTarget() {
+    if (const pa_buffer_attr* granted = pa_stream_get_buffer_attr(stream_)) {
+      targetBytes_ = granted->tlength;
+    }
+  }
+
   void markLost() {
     // release: pairs with the acquire in stopped(); the loop's lock orders the rest.
     lost_.store(true, std::memory_order_release);
@@ -175,8 +192,12 @@ class PulseDevice final : public output::BankedDevice {
   pa_threaded_mainloop* loop_ = nullptr;
   pa_context* context_ = nullptr;
   pa_stream* stream_ = nullptr;
+  Logger& log_;
   // Guarded by the loop's lock.
   bool silenced_ = false;
+  std::uint32_t askedFrames_ = kTargetFrames;
+  std::uint32_t firstTargetBytes_ = 0, targetBytes_ = 0;
+  long underflows_ = 0;
   // Set on the loop thread when the connection or the stream fails; read on the window thread.
   std::atomic<bool> lost_{false};
 };
