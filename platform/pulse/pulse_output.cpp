@@ -46,8 +46,9 @@ class PulseDevice final : public output::BankedDevice {
       pa_threaded_mainloop_stop(loop_);
       pa_threaded_mainloop_free(loop_);
     }
-    // The loop thread has ended: what it counted is this thread's to read.
-    if (std::getenv("TONEFIELD_AUDIO_STATISTICS")) {
+    // The loop thread has ended: what it counted is this thread's to read. A stream that never
+    // started has nothing to report.
+    if (firstTargetBytes_ != 0 && std::getenv("TONEFIELD_AUDIO_STATISTICS")) {
       log_.log("audio output underflows: " + std::to_string(underflows_) + ", buffer " +
                milliseconds(firstTargetBytes_) + " at the start, " + milliseconds(targetBytes_) +
                " at the end");
