@@ -81,5 +81,8 @@ TF_PID=
 ((status == 0)) || fail "tonefield ended with status $status"
 later=$(tail -n +$((startup_errors + 1)) "$dir/stderr")
 note "stderr after start-up: $later"
-[[ $later == "tonefield: audio underruns: 0" ]] || fail "stderr after start-up: $(head -n5 <<<"$later")"
+# The PulseAudio stream's own underflows tell how the machine scheduled the output thread, not
+# whether the decoders kept up: shown above, not judged.
+decoding=$(grep -v '^tonefield: audio output underflows: ' <<<"$later" || true)
+[[ $decoding == "tonefield: audio underruns: 0" ]] || fail "stderr after start-up: $(head -n5 <<<"$later")"
 echo "long files soak: ok"
