@@ -139,8 +139,8 @@ TEST(LoopDecoderTest, AFileCutShortWhilePlayingDecodesAsItsFramesThenSilence) {
       samples[2 * i + 1] = static_cast<char>(v >> 8);
     }
     padded.replace(0, kept * ch * 2, samples, 0, kept * ch * 2);
-    const std::string header = audio_test::wavHeader(c.channels, c.rate, 16,
-                                                     static_cast<std::uint32_t>(samples.size()));
+    const std::string header =
+        audio_test::wavHeader(c.channels, c.rate, 16, static_cast<std::uint32_t>(samples.size()));
     const std::string cut = dir.path(std::string(c.name) + "-cut.wav");
     const std::string silent = dir.path(std::string(c.name) + "-padded.wav");
     audio_test::writeBytes(cut, header + samples);
