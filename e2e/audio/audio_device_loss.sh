@@ -6,6 +6,7 @@ set -euo pipefail
 probe=$TF_BUILD/e2e/audio/audio_probe
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+source "$TF_SOURCE/e2e/audio/probe_fifo.sh"
 
 sox -n -r 48000 -c 2 -b 16 "$work/sine.wav" synth 0.5 sine 440 vol 0.5
 # Longer than what is decoded whole: streamed by a decoder thread.
@@ -24,16 +25,7 @@ for pid in $(pgrep -u "$(id -u)" -x "$server_name"); do
 done
 [[ -n $server ]] || { echo "FAIL: no $server_name of this desktop"; exit 1; }
 
-mkfifo "$work/go"
-timeout 120 "$probe" lose "$work/sine.wav" "$work/long.wav" <"$work/go" >"$work/out" 2>"$work/err" &
-probe_pid=$!
-exec 4>"$work/go"
-for _ in $(seq 300); do
-  grep -q '^playing$' "$work/out" && break
-  kill -0 "$probe_pid" 2>/dev/null || break
-  sleep 0.1
-done
-grep -q '^playing$' "$work/out" || { echo "FAIL: the probe did not play: $(cat "$work/err")"; exit 1; }
+start_probe lose "$work/sine.wav" "$work/long.wav"
 echo "playing on $server_name ($server); stopping it"
 kill -KILL "$server"
 for _ in $(seq 300); do kill -0 "$server" 2>/dev/null || break; sleep 0.1; done
@@ -41,7 +33,7 @@ kill -0 "$server" 2>/dev/null && { echo "FAIL: the server did not end"; exit 1; 
 echo go >&4
 exec 4>&-
 rc=0
-wait "$probe_pid" || rc=$?
+wait "$probe_job" || rc=$?
 cat "$work/out"
 echo "probe: exit $rc, stderr:"
 cat "$work/err"

@@ -6,6 +6,7 @@ set -euo pipefail
 probe=$TF_BUILD/e2e/audio/audio_probe
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+source "$TF_SOURCE/e2e/audio/probe_fifo.sh"
 
 sox -n -r 48000 -c 2 -b 16 "$work/sine.wav" synth 1 sine 440 vol 0.5
 
@@ -20,19 +21,8 @@ record() {
 }
 
 # The probe plays until its stdin closes, then reports as it ends.
-mkfifo "$work/go"
-TONEFIELD_AUDIO_STATISTICS=1 timeout 120 "$probe" play "$work/sine.wav" 0 0 - \
-  <"$work/go" >"$work/out" 2>"$work/err" &
-player=$!
-exec 4>"$work/go"
-for _ in $(seq 300); do
-  grep -q '^playing$' "$work/out" && break
-  kill -0 "$player" 2>/dev/null || break
-  sleep 0.1
-done
-grep -q '^playing$' "$work/out" || { echo "FAIL: the probe did not play: $(cat "$work/err")"; exit 1; }
-# The probe itself, not the timeout around it.
-probe_pid=$(pgrep -P "$player" -x audio_probe)
+export TONEFIELD_AUDIO_STATISTICS=1
+start_probe play "$work/sine.wav" 0 0 -
 
 record before
 kill -STOP "$probe_pid"
@@ -42,7 +32,7 @@ sleep 0.5
 record after
 exec 4>&-
 rc=0
-wait "$player" || rc=$?
+wait "$probe_job" || rc=$?
 cat "$work/err"
 ((rc == 0)) || { echo "FAIL: the probe ended with $rc (124: it hung)"; exit 1; }
 

@@ -43,9 +43,10 @@ class BankedDevice : public AudioDevice {
   // First in the derived destructor, before it stops the stream: the check reaches into it.
   void forgetStoppedCheck() { bank_->setStoppedCheck(nullptr); }
   // Last in the derived destructor, once no render runs: dropped data is freed at once.
-  void stopRendering() {
+  // outputStatistics, when not empty, goes out with the bank's figures.
+  void stopRendering(const std::string& outputStatistics = {}) {
     bank_->setRunning(false);
-    if (std::getenv("TONEFIELD_AUDIO_STATISTICS")) bank_->reportStatistics();
+    if (std::getenv("TONEFIELD_AUDIO_STATISTICS")) bank_->reportStatistics(outputStatistics);
   }
 
   // Output thread: the mix.

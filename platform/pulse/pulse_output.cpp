@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
 #include "platform/output/banked_device.h"
@@ -23,7 +22,7 @@ std::string milliseconds(std::uint32_t bytes) {
 // the loop's lock held, and the destructor stops the thread before the members go.
 class PulseDevice final : public output::BankedDevice {
  public:
-  explicit PulseDevice(Logger& log) : BankedDevice(kRate, log), log_(log) {}
+  explicit PulseDevice(Logger& log) : BankedDevice(kRate, log) {}
 
   ~PulseDevice() override {
     forgetStoppedCheck();
@@ -48,12 +47,11 @@ class PulseDevice final : public output::BankedDevice {
     }
     // The loop thread has ended: what it counted is this thread's to read. A stream that never
     // started has nothing to report.
-    if (firstTargetBytes_ != 0 && std::getenv("TONEFIELD_AUDIO_STATISTICS")) {
-      log_.log("audio output underflows: " + std::to_string(underflows_) + ", buffer " +
-               milliseconds(firstTargetBytes_) + " at the start, " + milliseconds(targetBytes_) +
-               " at the end");
-    }
-    stopRendering();
+    stopRendering(firstTargetBytes_ == 0
+                      ? std::string()
+                      : "audio output underflows: " + std::to_string(underflows_) + ", buffer " +
+                            milliseconds(firstTargetBytes_) + " at the start, " +
+                            milliseconds(targetBytes_) + " at the end");
   }
 
   // Connects and starts the stream; false with the reason in *why.
@@ -193,7 +191,6 @@ class PulseDevice final : public output::BankedDevice {
   pa_threaded_mainloop* loop_ = nullptr;
   pa_context* context_ = nullptr;
   pa_stream* stream_ = nullptr;
-  Logger& log_;
   // Guarded by the loop's lock.
   bool silenced_ = false;
   std::uint32_t askedFrames_ = kTargetFrames;

@@ -159,7 +159,8 @@ void SoundBank::collect() {
   });
 }
 
-void SoundBank::reportStatistics() const {
+void SoundBank::reportStatistics(const std::string& outputLine) const {
+  if (!outputLine.empty()) log_.log(outputLine);
   log_.log("audio underruns: " + std::to_string(mixer_.underruns()));
 }
 

@@ -51,8 +51,9 @@ class SoundBank : public std::enable_shared_from_this<SoundBank> {
   int deviceRate() const { return deviceRate_; }
   Mixer& mixer() { return mixer_; }
 
-  // Writes the mixer's underrun count to stderr, for soak tests and figures.
-  void reportStatistics() const;
+  // Writes the mixer's underrun count to stderr, for soak tests and figures, after the
+  // output's own line when it gives one.
+  void reportStatistics(const std::string& outputLine = {}) const;
 
   // Used by the sounds: a dropped slot and its data go to the retire list.
   void retire(int slot, std::unique_ptr<Pcm> pcm, std::unique_ptr<SoundStream> stream);
